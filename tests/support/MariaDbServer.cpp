@@ -1,0 +1,152 @@
+#include "tests/support/MariaDbServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+QString findProgram(const QString& name) {
+    const QStringList extra{QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"),
+                            QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")};
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(name, extra);
+    return path;
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+QString readTail(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    return QString::fromLocal8Bit(all.right(2000));
+}
+
+} // namespace
+
+MariaDbServer& MariaDbServer::shared() {
+    static MariaDbServer server;
+    if (!server.isRunning() && server.m_error.isEmpty()) {
+        QString error;
+        if (!server.start(&error))
+            server.m_error = error;
+    }
+    return server;
+}
+
+MariaDbServer::MariaDbServer() = default;
+
+MariaDbServer::~MariaDbServer() { stop(); }
+
+QString MariaDbServer::dataDir() const { return m_dir ? m_dir->filePath(QStringLiteral("data")) : QString(); }
+
+bool MariaDbServer::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+
+bool MariaDbServer::start(QString* error) {
+    if (isRunning())
+        return true;
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/chatbot-mariadb-XXXXXX"));
+    if (!m_dir->isValid()) {
+        *error = QStringLiteral("cannot create a temporary folder for MariaDB");
+        return false;
+    }
+    m_socket = m_dir->filePath(QStringLiteral("mysqld.sock"));
+    return install(error) && launch(error);
+}
+
+bool MariaDbServer::install(QString* error) {
+    const QString installDb = findProgram(QStringLiteral("mariadb-install-db"));
+    if (installDb.isEmpty() || findProgram(QStringLiteral("mariadbd")).isEmpty()) {
+        *error = QStringLiteral("MariaDB server not found (mariadbd, mariadb-install-db): "
+                                "run scripts/install-deps to install mariadb-server");
+        return false;
+    }
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir(),
+                     QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
+                     QStringLiteral("--skip-name-resolve")};
+    if (runningAsRoot())
+        args << QStringLiteral("--user=root");
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(installDb, args);
+    if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
+        *error = QStringLiteral("mariadb-install-db failed: ") + QString::fromLocal8Bit(proc.readAll());
+        return false;
+    }
+    return true;
+}
+
+bool MariaDbServer::launch(QString* error) {
+    const QString mariadbd = findProgram(QStringLiteral("mariadbd"));
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--datadir=") + dataDir(),
+                     QStringLiteral("--socket=") + m_socket,
+                     QStringLiteral("--pid-file=") + m_dir->filePath(QStringLiteral("mysqld.pid")),
+                     QStringLiteral("--log-error=") + m_dir->filePath(QStringLiteral("error.log")),
+                     QStringLiteral("--skip-networking"),
+                     QStringLiteral("--skip-name-resolve"),
+                     QStringLiteral("--innodb-buffer-pool-size=32M"),
+                     QStringLiteral("--innodb-log-file-size=16M"),
+                     QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
+                     QStringLiteral("--character-set-server=utf8mb4"),
+                     QStringLiteral("--collation-server=utf8mb4_general_ci")};
+    if (runningAsRoot())
+        args << QStringLiteral("--user=root");
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server must not outlive the test process, whatever way it ends.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    m_process->start(mariadbd, args);
+    if (!m_process->waitForStarted(10000)) {
+        *error = QStringLiteral("cannot start mariadbd: ") + m_process->errorString();
+        return false;
+    }
+    return waitUntilReady(60000, error);
+}
+
+bool MariaDbServer::waitUntilReady(int timeoutMs, QString* error) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (m_process->state() != QProcess::Running) {
+            *error = QStringLiteral("mariadbd stopped during start-up: ") +
+                     readTail(m_dir->filePath(QStringLiteral("error.log")));
+            return false;
+        }
+        // The server creates its socket only once it accepts connections.
+        if (QFile::exists(m_socket) && QFile::exists(m_dir->filePath(QStringLiteral("mysqld.pid"))))
+            return true;
+        QThread::msleep(50);
+    }
+    *error = QStringLiteral("mariadbd did not become ready in time: ") +
+             readTail(m_dir->filePath(QStringLiteral("error.log")));
+    return false;
+}
+
+void MariaDbServer::stop() {
+    if (!m_process)
+        return;
+    if (m_process->state() == QProcess::Running) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(20000)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+    }
+    m_process.reset();
+    QFile::remove(m_socket);
+}
+
+bool MariaDbServer::restart(QString* error) {
+    stop();
+    return launch(error);
+}
