@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The bridge operations the bot relies on. The WhatsApp Web component implements them; any thread may call them,
-// the component hands the browser work to the thread that owns the browser and returns at once.
+// The bridge operations the bot relies on. The WhatsApp Web component implements them; any thread may call
+// them, the component hands the browser work to the thread that owns the browser and returns at once.
 class IBridgeOperations {
 public:
     virtual ~IBridgeOperations() = default;
@@ -11,7 +11,8 @@ public:
     // Marks every message of the chat as read.
     virtual void ReadMessages(const QString& vID) = 0;
     // Sends a text; in texts the two characters backslash and n stand for a line break.
-    virtual void Send(const QString& PNumberPhone, const QString& PMessage, const QString& PEtapa = QString()) = 0;
+    virtual void Send(const QString& PNumberPhone, const QString& PMessage,
+                      const QString& PEtapa = QString()) = 0;
     // Sends a file given as Base64 (a picture, for the catalogue) with a caption.
     virtual void SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                             const QString& vMess) = 0;

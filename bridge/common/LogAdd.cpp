@@ -40,10 +40,9 @@ QString LogFileName(const QString& folder, const QDateTime& when) {
 
 QByteArray LogEntry(const QString& text, const QString& complement, const QDateTime& when) {
     const QString time = when.toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
-    const QString header = complement.isEmpty()
-                               ? QStringLiteral("[") + time + QStringLiteral("]  ")
-                               : QStringLiteral("[") + time + QStringLiteral(" - ") + complement +
-                                     QStringLiteral("]  \r\n");
+    const QString header = complement.isEmpty() ? QStringLiteral("[") + time + QStringLiteral("]  ")
+                                                : QStringLiteral("[") + time + QStringLiteral(" - ") +
+                                                      complement + QStringLiteral("]  \r\n");
     QByteArray entry;
     if (complement == QStringLiteral("CONSOLE"))
         entry += "\r\n";

@@ -12,7 +12,8 @@ struct TLogSettings {
 void SetLogSettings(const TLogSettings& settings);
 TLogSettings CurrentLogSettings();
 
-// Appends one entry to the hourly console log file. Never fails: a missing folder or a locked file loses the entry.
+// Appends one entry to the hourly console log file. Never fails: a missing folder or a locked file loses the
+// entry.
 void LogAdd(const QString& text, const QString& complement = QString());
 
 // The hourly file name for a moment: folder + "ConsoleMessage" + yymmdd_HH + ".log".

@@ -16,13 +16,21 @@ void TDialogs::setHandler(Handler handler) {
     currentHandler = std::move(handler);
 }
 
-void TDialogs::resetHandler() { setHandler({}); }
+void TDialogs::resetHandler() {
+    setHandler({});
+}
 
-void TDialogs::information(const QString& title, const QString& text) { show(Kind::Information, title, text, true); }
+void TDialogs::information(const QString& title, const QString& text) {
+    show(Kind::Information, title, text, true);
+}
 
-void TDialogs::warning(const QString& title, const QString& text) { show(Kind::Warning, title, text, true); }
+void TDialogs::warning(const QString& title, const QString& text) {
+    show(Kind::Warning, title, text, true);
+}
 
-void TDialogs::error(const QString& title, const QString& text) { show(Kind::Error, title, text, true); }
+void TDialogs::error(const QString& title, const QString& text) {
+    show(Kind::Error, title, text, true);
+}
 
 bool TDialogs::question(const QString& title, const QString& text, bool defaultAnswer) {
     return show(Kind::Question, title, text, defaultAnswer);

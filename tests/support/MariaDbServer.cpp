@@ -21,7 +21,9 @@ QString findProgram(const QString& name) {
     return path;
 }
 
-bool runningAsRoot() { return ::geteuid() == 0; }
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
 
 QString readTail(const QString& file) {
     QFile f(file);
@@ -45,11 +47,17 @@ MariaDbServer& MariaDbServer::shared() {
 
 MariaDbServer::MariaDbServer() = default;
 
-MariaDbServer::~MariaDbServer() { stop(); }
+MariaDbServer::~MariaDbServer() {
+    stop();
+}
 
-QString MariaDbServer::dataDir() const { return m_dir ? m_dir->filePath(QStringLiteral("data")) : QString(); }
+QString MariaDbServer::dataDir() const {
+    return m_dir ? m_dir->filePath(QStringLiteral("data")) : QString();
+}
 
-bool MariaDbServer::isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+bool MariaDbServer::isRunning() const {
+    return m_process && m_process->state() == QProcess::Running;
+}
 
 bool MariaDbServer::start(QString* error) {
     if (isRunning())
@@ -71,8 +79,8 @@ bool MariaDbServer::install(QString* error) {
         return false;
     }
     QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir(),
-                     QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
-                     QStringLiteral("--skip-name-resolve")};
+                     QStringLiteral("--auth-root-authentication-method=normal"),
+                     QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
     QProcess proc;

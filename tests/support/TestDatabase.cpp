@@ -90,11 +90,17 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-QString TestDatabase::socketPath() const { return MariaDbServer::shared().socketPath(); }
+QString TestDatabase::socketPath() const {
+    return MariaDbServer::shared().socketPath();
+}
 
-QSqlDatabase TestDatabase::connect(const QString& connectionName) const { return openRoot(connectionName, m_name); }
+QSqlDatabase TestDatabase::connect(const QString& connectionName) const {
+    return openRoot(connectionName, m_name);
+}
 
-QSqlDatabase TestDatabase::db() const { return QSqlDatabase::database(m_connection); }
+QSqlDatabase TestDatabase::db() const {
+    return QSqlDatabase::database(m_connection);
+}
 
 bool TestDatabase::exec(const QString& sql) {
     QSqlDatabase database = db();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class TBotConversa;
+
+// The dialogue's one send path, as the PIX charge needs it: sets the step, stores the question, clears the
+// answer and sends the text to the conversation's chat.
+class IMensageiro {
+public:
+    virtual ~IMensageiro() = default;
+    virtual void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) = 0;
+};
+
+// What a charge turned out to be when the provider was asked once more before its order is closed.
+enum class TEstadoCobranca {
+    Aprovada, // paid: it has been handled as approved (recorded, sold, customer told); never close the order
+    NaoPaga,  // pending, expired or cancelled at the provider: the order may be closed
+    Desconhecida // the provider could not be asked: keep the order for the payment follow-up
+};
+
+// The PIX charge as the dialogue uses it.
+class ICobrancaPix {
+public:
+    virtual ~ICobrancaPix() = default;
+
+    // Creates the PIX charge of the order (or re-sends the existing one) and sends its messages through the
+    // dialogue's send path. Throws when the buyer's document is invalid (no request is made then).
+    virtual void GerarQrCode(TBotConversa& conversa, int pedido) = 0;
+
+    // Asks the provider for the charge's status before its order is closed; an approved charge is handled as
+    // approved here (chat id, order number, cpf and customer as the approval message and the sale need them).
+    virtual TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
+                                                   const QString& cpf, int cliente) = 0;
+
+    // Cancels an open charge at the provider (payment connection 1). True when the provider confirms it.
+    virtual bool CancelarCobranca(const QString& orderId) = 0;
+};

@@ -1,0 +1,50 @@
+#include "bot/TBotConversa.h"
+
+TBotConversa::TBotConversa(QObject* owner) : QObject(owner), FTimerSleep(new QTimer(this)) {
+    FTimerSleep->setInterval(FTempoInatividade);
+    connect(FTimerSleep, &QTimer::timeout, this, &TBotConversa::TimerSleepExecute);
+}
+
+TBotConversa::~TBotConversa() {
+    // The timer goes first, so no expiry can reach a half-destroyed conversation.
+    delete FTimerSleep;
+}
+
+void TBotConversa::SetSituacao(TSituacaoConversa value) {
+    if (value == FSituacao)
+        return;
+    FSituacao = value;
+    // A period of 0 would make a Qt timer fire at every event loop pass; here it means "never".
+    if (value == TSituacaoConversa::saEmAtendimento && FTempoInatividade > 0)
+        FTimerSleep->start();
+    else
+        FTimerSleep->stop();
+    if (FOnSituacaoAlterada) {
+        // Copied: the handler may end this conversation, which must not destroy the callable while it runs.
+        const TNotifyConversa handler = FOnSituacaoAlterada;
+        handler(*this);
+    }
+}
+
+void TBotConversa::SetTempoInatividade(int milliseconds) {
+    FTempoInatividade = milliseconds;
+    FTimerSleep->setInterval(milliseconds > 0 ? milliseconds : 0);
+    if (milliseconds <= 0)
+        FTimerSleep->stop();
+}
+
+void TBotConversa::ReiniciarTimer() {
+    if (FSituacao != TSituacaoConversa::saNova && FSituacao != TSituacaoConversa::saEmAtendimento)
+        return;
+    FTimerSleep->stop();
+    if (FTempoInatividade > 0)
+        FTimerSleep->start();
+}
+
+bool TBotConversa::TimerAtivo() const {
+    return FTimerSleep->isActive();
+}
+
+void TBotConversa::TimerSleepExecute() {
+    SetSituacao(TSituacaoConversa::saInativa);
+}
