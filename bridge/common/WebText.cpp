@@ -1,0 +1,29 @@
+#include "bridge/common/WebText.h"
+
+#include "bridge/common/TDialogs.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QCoreApplication>
+
+QString TrazApenasNumeros(const QString& text) {
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    return digits;
+}
+
+QString CaractersWeb(const QString& text) {
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    result.remove(QLatin1Char('\r'));
+    result.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    result.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return result;
+}
+
+void WarningDesenv(const QString& text) {
+    TDialogs::warning(QCoreApplication::applicationName(),
+                      InjectText(TTextKey::Text_DeveloperNotice) + QLatin1Char('\r') + text);
+}
