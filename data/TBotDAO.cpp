@@ -1,0 +1,665 @@
+#include "data/TBotDAO.h"
+
+#include "bridge/common/TDialogs.h"
+#include "data/EErroBanco.h"
+#include "data/TArquivoConexao.h"
+#include "data/TIniFile.h"
+#include "data/TTextoUtil.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace {
+
+const QString kS = QStringLiteral("S");
+const QString kN = QStringLiteral("N");
+// Keycap: the digit, variation selector 16 and the combining enclosing keycap.
+const QString kKeycap = QStringLiteral(u"\uFE0F\u20E3");
+const QString kDinheiro = QStringLiteral(u"\U0001F4B5");
+const QString kAtendente = QStringLiteral(u"\U0001F469\U0001F3FC\u200D\U0001F4BC");
+const QString kQuebra = QStringLiteral("\\n");
+
+// Widths of the text columns the bot writes; longer values are cut so they are stored the same way under a
+// strict and a permissive server.
+constexpr int kLargNome = 150;
+constexpr int kLargCpf = 20;
+constexpr int kLargFone = 20;
+constexpr int kLargConversa = 200;
+constexpr int kLargDescricao = 500;
+
+// Prepared statements kept per connection; texts built by callers are few, but the cache stays bounded.
+constexpr qsizetype kMaxPreparadas = 128;
+
+// Server errors that mean the connection is gone (server restarted, network cut, connection killed).
+bool conexaoPerdida(int codigo) {
+    switch (codigo) {
+    case 1053: // server shutdown in progress
+    case 1927: // connection killed
+    case 2002: // cannot connect through the socket
+    case 2003: // cannot connect to the host
+    case 2006: // server has gone away
+    case 2013: // lost connection during query
+    case 2055: // lost connection at reading
+    case 4031: // disconnected by the server for inactivity
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Of those, the ones where the request certainly did not run; after 2013 and 2055 it may have.
+bool naoExecutou(int codigo) {
+    return conexaoPerdida(codigo) && codigo != 2013 && codigo != 2055;
+}
+
+QString textoErro(const QSqlError& erro) {
+    return erro.databaseText().isEmpty() ? erro.text() : erro.databaseText();
+}
+
+EErroBanco erroSql(const QString& sql, const QSqlError& erro) {
+    QString texto = sql;
+    if (!texto.endsWith(u'\n'))
+        texto += QStringLiteral("\r\n");
+    return EErroBanco(QStringLiteral("Erro na execução do SQL: ") + u'\r' + QStringLiteral(" \"") + texto +
+                          QStringLiteral("\" ") + u'\r' + QStringLiteral(" ERRO: ") + textoErro(erro),
+                      erro.nativeErrorCode().toInt());
+}
+
+bool ehLeitura(const QString& sql) {
+    const QString inicio = sql.trimmed().left(6);
+    return inicio.compare(QStringLiteral("SELECT"), Qt::CaseInsensitive) == 0;
+}
+
+// A value as the server gets it: text reduced to the Windows-1252 characters the database can hold.
+QVariant valorBanco(const QVariant& valor) {
+    if (valor.typeId() == QMetaType::QString)
+        return ParaAnsi(valor.toString());
+    return valor;
+}
+
+// Text the bot writes into a column of the given width; never null.
+QVariant textoBanco(const QString& valor, int largura) {
+    const QString texto = ParaAnsi(valor).left(largura);
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
+QString moeda(const QString& prefixo, double valor) {
+    return prefixo + FormataValor(valor);
+}
+
+// The open-order-with-a-charge condition, on prod_ecomerce_temp aliased t; binds the customer and "N".
+const QString kPedidoAberto =
+    QStringLiteral("t.cliente = ? AND t.data_pagamento = CURDATE() AND (t.pagamento_id IS NULL OR "
+                   "(t.pagamento_id IS NOT NULL AND t.pagamento_enviado = ?)) AND t.order_id IS NOT NULL AND "
+                   "t.finalizado IS NULL");
+
+} // namespace
+
+TBotDAO::TBotDAO(QObject* parent) : QObject(parent) {
+    static QAtomicInt contador;
+    FNomeConexao = QStringLiteral("TBotDAO_%1").arg(contador.fetchAndAddRelaxed(1));
+    F_versao = VersaoExe();
+}
+
+TBotDAO::~TBotDAO() {
+    DataModuleDestroy();
+    fechaConexao();
+    QSqlDatabase::removeDatabase(FNomeConexao);
+}
+
+QString TBotDAO::VersaoExe() {
+#ifdef CHATBOT_VERSION
+    QStringList partes = QStringLiteral(CHATBOT_VERSION).split(u'.');
+    while (partes.size() < 4)
+        partes << QStringLiteral("0");
+    QStringList numeros;
+    for (qsizetype i = 0; i < 4; ++i)
+        numeros << QString::number(partes.at(i).toUInt() & 0xFFFF);
+    return numeros.join(u'.');
+#else
+    return {};
+#endif
+}
+
+bool TBotDAO::DataModuleCreate(const QString& pastaPrograma) {
+    F_empresa = 1;
+    F_versao = VersaoExe();
+    FArquivoIni = QDir(pastaPrograma).filePath(QStringLiteral("ERP.INI"));
+    const TIniFile ini(FArquivoIni);
+    const QString base = ini.ReadString(QStringLiteral("SERVIDOR"), QStringLiteral("SERVIDOR LOGADO"));
+    F_CNPJ = ini.ReadString(QStringLiteral("ATUALIZADOR"), QStringLiteral("CNPJ"));
+    const unsigned char chave =
+        TArquivoConexao::ChaveDe(ini.ReadString(QStringLiteral("CHATBOT"), QStringLiteral("CHAVE CFG")));
+    const QString socket = ini.ReadString(QStringLiteral("CHATBOT"), QStringLiteral("MYSQL SOCKET"));
+    try {
+        TParametrosConexao conexao =
+            TArquivoConexao::Ler(QDir(pastaPrograma).filePath(base + QStringLiteral(".CFG")), chave);
+        conexao.socket = socket;
+        return iniciaConexao(conexao);
+    } catch (const EErroBanco& erro) {
+        TDialogs::error(QStringLiteral("ChatBotBrivo"),
+                        QStringLiteral("Instale o MYSQL SERVER ou configure corretamente. ") +
+                            erro.Mensagem());
+        return false;
+    }
+}
+
+bool TBotDAO::DataModuleCreate(const TParametrosConexao& conexao) {
+    F_empresa = 1;
+    F_versao = VersaoExe();
+    FArquivoIni.clear();
+    try {
+        return iniciaConexao(conexao);
+    } catch (const EErroBanco& erro) {
+        TDialogs::error(QStringLiteral("ChatBotBrivo"),
+                        QStringLiteral("Instale o MYSQL SERVER ou configure corretamente. ") +
+                            erro.Mensagem());
+        return false;
+    }
+}
+
+bool TBotDAO::iniciaConexao(const TParametrosConexao& conexao) {
+    fechaConexao();
+    FConexao = conexao;
+    FConfigurada = true;
+    CarregaParametros(); // opens the connection
+    CarregaContaPix();
+    return true;
+}
+
+void TBotDAO::DataModuleDestroy() {
+    if (FDestruido)
+        return;
+    FDestruido = true;
+    if (!FArquivoIni.isEmpty())
+        TIniFile(FArquivoIni).WriteString(QStringLiteral("ATUALIZADOR"), QStringLiteral("CNPJ"), F_CNPJ);
+}
+
+bool TBotDAO::Conectado() const {
+    return QSqlDatabase::contains(FNomeConexao) && QSqlDatabase::database(FNomeConexao, false).isOpen();
+}
+
+void TBotDAO::abreConexao() {
+    if (!FConfigurada)
+        throw EErroBanco(QStringLiteral("Sem conexão com o banco de dados."));
+    QSqlDatabase db = QSqlDatabase::contains(FNomeConexao)
+                          ? QSqlDatabase::database(FNomeConexao, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), FNomeConexao);
+    db.setDatabaseName(FConexao.banco);
+    db.setHostName(FConexao.host);
+    db.setPort(FConexao.porta);
+    db.setUserName(FConexao.usuario);
+    db.setPassword(FConexao.senha);
+    // Bounded waits, so a cut network fails the operation instead of hanging the bot thread.
+    QString opcoes =
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=60;MYSQL_OPT_WRITE_TIMEOUT=60");
+    if (!FConexao.socket.isEmpty())
+        opcoes += QStringLiteral(";UNIX_SOCKET=") + FConexao.socket;
+    db.setConnectOptions(opcoes);
+    if (!db.open()) {
+        const QSqlError erro = db.lastError();
+        throw EErroBanco(textoErro(erro), erro.nativeErrorCode().toInt());
+    }
+}
+
+void TBotDAO::fechaConexao() {
+    FPreparadas.clear();
+    FEmTransacao = false;
+    if (QSqlDatabase::contains(FNomeConexao))
+        QSqlDatabase::database(FNomeConexao, false).close();
+}
+
+QSqlQuery& TBotDAO::preparada(const QString& sql) {
+    if (auto it = FPreparadas.find(sql); it != FPreparadas.end())
+        return **it;
+    if (!Conectado())
+        abreConexao();
+    if (FPreparadas.size() >= kMaxPreparadas)
+        FPreparadas.clear();
+    auto query = std::make_shared<QSqlQuery>(QSqlDatabase::database(FNomeConexao, false));
+    query->setForwardOnly(true);
+    if (!query->prepare(sql)) {
+        const QSqlError erro = query->lastError();
+        throw erroSql(sql, erro);
+    }
+    FPreparadas.insert(sql, query);
+    return *query;
+}
+
+QSqlQuery& TBotDAO::executa(const QString& sql, const QVariantList& valores) {
+    for (int tentativa = 0;; ++tentativa) {
+        int codigo = 0;
+        bool preparou = false;
+        try {
+            QSqlQuery& query = preparada(sql);
+            preparou = true;
+            for (qsizetype i = 0; i < valores.size(); ++i)
+                query.bindValue(static_cast<int>(i), valorBanco(valores.at(i)));
+            if (query.exec())
+                return query;
+            const QSqlError erro = query.lastError();
+            codigo = erro.nativeErrorCode().toInt();
+            if (!conexaoPerdida(codigo))
+                throw erroSql(sql, erro);
+            if (tentativa > 0 || FEmTransacao || !(ehLeitura(sql) || naoExecutou(codigo))) {
+                // Gone: the next operation opens a new connection; inside a transaction the server has
+                // already undone it.
+                fechaConexao();
+                throw erroSql(sql, erro);
+            }
+        } catch (const EErroBanco& falha) {
+            if (!preparou && FEmTransacao && conexaoPerdida(falha.Nativo()))
+                fechaConexao();
+            if (preparou || tentativa > 0 || FEmTransacao || !conexaoPerdida(falha.Nativo()))
+                throw;
+        }
+        // Only what cannot run twice is repeated, once, on a new connection: a read, or a request that never
+        // reached the server (opening and preparing run nothing).
+        fechaConexao();
+    }
+}
+
+QString TBotDAO::RetornaValor(const QString& sql, const QVariantList& valores, const QString& modo) {
+    QSqlQuery& query = executa(sql, valores);
+    QString resultado;
+    if (modo == QStringLiteral("E"))
+        resultado = QStringLiteral("OK");
+    else if (query.next())
+        resultado = query.value(0).toString();
+    query.finish();
+    return resultado;
+}
+
+void TBotDAO::IniciaTransacao() {
+    if (FEmTransacao)
+        throw EErroBanco(QStringLiteral("Já existe uma transação aberta."));
+    executa(QStringLiteral("START TRANSACTION"), {});
+    FEmTransacao = true;
+}
+
+void TBotDAO::ConfirmaTransacao() {
+    if (!FEmTransacao)
+        throw EErroBanco(QStringLiteral("Nenhuma transação aberta."));
+    executa(QStringLiteral("COMMIT"), {});
+    FEmTransacao = false;
+}
+
+void TBotDAO::DesfazTransacao() {
+    if (!FEmTransacao)
+        return; // already undone by the server when the connection was lost
+    FEmTransacao = false;
+    try {
+        executa(QStringLiteral("ROLLBACK"), {});
+    } catch (const EErroBanco&) {
+        // A connection that cannot roll back is dropped; the server undoes the transaction itself.
+        fechaConexao();
+    }
+}
+
+void TBotDAO::CarregaParametros() {
+    QSqlQuery& q =
+        executa(QStringLiteral("SELECT empresa, codigo, fantasia, endereco, numero, bairro, cidade, uf, "
+                               "cep, cnpj, site1, tipomovpadrao, historico_venda, tabelapadrao, pix, "
+                               "condicao FROM parametros WHERE empresa = ?"),
+                {F_empresa});
+    TParametros p;
+    const bool achou = q.next();
+    if (achou) {
+        p.empresa = q.value(0).toInt();
+        p.codigo = q.value(1).toInt();
+        p.fantasia = q.value(2).toString();
+        p.endereco = q.value(3).toString();
+        p.numero = q.value(4).toString();
+        p.bairro = q.value(5).toString();
+        p.cidade = q.value(6).toString();
+        p.uf = q.value(7).toString();
+        p.cep = q.value(8).toString();
+        p.cnpj = q.value(9).toString();
+        p.site1 = q.value(10).toString();
+        p.tipomovpadrao = q.value(11).toInt();
+        p.historico_venda = q.value(12).toInt();
+        p.tabelapadrao = q.value(13).toInt();
+        p.pix = q.value(14).toInt();
+        p.condicao = q.value(15).toInt();
+    }
+    q.finish();
+    FParametros = p;
+    // Without a parameter row the CNPJ read from ERP.INI is kept, so exit does not wipe it.
+    if (achou)
+        F_CNPJ = p.cnpj;
+}
+
+void TBotDAO::CarregaContaPix() {
+    QSqlQuery& q = executa(QStringLiteral("SELECT codigo, pix_client_id, pix_secret_key, pix_acess_key, "
+                                          "pix_ambiente, pix_carteira FROM conta_banco WHERE codigo = ?"),
+                           {2});
+    TContaPix c;
+    if (q.next()) {
+        c.codigo = q.value(0).toInt();
+        c.pix_client_id = q.value(1).toString();
+        c.pix_secret_key = q.value(2).toString();
+        c.pix_acess_key = q.value(3).toString();
+        c.pix_ambiente = q.value(4).toInt();
+        c.pix_carteira = q.value(5).toString();
+    }
+    q.finish();
+    FContaPix = c;
+}
+
+// Customers
+
+QString TBotDAO::retornaFoneTratado(const QString& fone) {
+    return fone.size() <= 2 ? QString() : fone.mid(2);
+}
+
+int TBotDAO::verificaCliente(const QString& fone, QString& nome) {
+    const QVariant tratado = textoBanco(retornaFoneTratado(fone), kLargFone);
+    QSqlQuery& q =
+        executa(QStringLiteral("SELECT codigo, razao FROM cliente WHERE (fone2 = ? OR fone1 = ?) AND "
+                               "ativo = ? AND opcao = ? LIMIT 1"),
+                {tratado, tratado, kS, QStringLiteral("CLIENTE")});
+    int codigo = 0;
+    nome.clear();
+    if (q.next()) {
+        codigo = q.value(0).toInt();
+        nome = q.value(1).toString();
+    }
+    q.finish();
+    return codigo;
+}
+
+int TBotDAO::GravaCliente(const QString& fone, const QString& cpf, const QString& nome) {
+    const QVariant tratado = textoBanco(retornaFoneTratado(fone), kLargFone);
+    QSqlQuery& busca =
+        executa(QStringLiteral("SELECT codigo FROM cliente WHERE fone2 = ? LIMIT 1"), {tratado});
+    const bool existe = busca.next();
+    const int existente = existe ? busca.value(0).toInt() : 0;
+    busca.finish();
+    if (existe) {
+        RetornaValor(QStringLiteral("UPDATE cliente SET cpf = ? WHERE codigo = ?\n"),
+                     {textoBanco(cpf, kLargCpf), existente}, QStringLiteral("E"));
+    } else {
+        const QVariant nomeBanco = textoBanco(nome, kLargNome);
+        RetornaValor(
+            QStringLiteral("INSERT INTO cliente (cpf, data, tipo, opcao, usuario, origem_clie, ativo, "
+                           "fone1, fone2, razao, fantasia) VALUES (?, CURDATE(), ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?)\n"),
+            {textoBanco(cpf, kLargCpf), 1, QStringLiteral("CLIENTE"), 1, 1, kS, tratado, tratado, nomeBanco,
+             nomeBanco},
+            QStringLiteral("E"));
+    }
+    QSqlQuery& q = executa(
+        QStringLiteral("SELECT codigo FROM cliente WHERE fone2 = ? ORDER BY codigo DESC LIMIT 1"), {tratado});
+    const int codigo = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return codigo;
+}
+
+// Catalogue
+
+void TBotDAO::retornaemoji(int digito, QString& saida) {
+    if (digito >= 0 && digito <= 9)
+        saida += QString::number(digito) + kKeycap;
+}
+
+void TBotDAO::numeroparaemoji(int numero, QString& saida) {
+    if (numero >= 0 && numero <= 9) {
+        retornaemoji(numero, saida);
+        return;
+    }
+    const QString decimal = QString::number(numero).left(4);
+    QString keycaps;
+    for (const QChar c : decimal) {
+        if (!c.isDigit() || c.unicode() > u'9') {
+            saida += QStringLiteral(u"\U0001F622 oPs! Ocorreu um erro ao trazer as opções: ") + u'\'' + c +
+                     QStringLiteral("' is not a valid integer value");
+            return;
+        }
+        retornaemoji(c.digitValue(), keycaps);
+    }
+    saida += keycaps;
+}
+
+void TBotDAO::ListaMenuProdutos(QString& menu) {
+    QSqlQuery& q = executa(
+        QStringLiteral(
+            "SELECT p.codigo, p.nome, p.custo FROM produto p WHERE p.mostranozapp = ? AND p.ativo = ? "
+            "AND p.codigo IN (SELECT passaporteadulto FROM parametrosclube UNION SELECT "
+            "passaporteinfantil FROM parametrosclube UNION SELECT quiosquegrande FROM parametrosclube "
+            "UNION SELECT quiosquemedio FROM parametrosclube UNION SELECT quiosquepequeno FROM "
+            "parametrosclube)"),
+        {kS, kS});
+    QString texto;
+    while (q.next()) {
+        numeroparaemoji(q.value(0).toInt(), texto);
+        texto += QStringLiteral(" *") + q.value(1).toString() + QStringLiteral("*  ") +
+                 moeda(QStringLiteral("R$"), q.value(2).toDouble()) + kQuebra + kQuebra;
+    }
+    q.finish();
+    menu += texto;
+}
+
+int TBotDAO::ValidaProduto(int codigo) {
+    QSqlQuery& q =
+        executa(QStringLiteral("SELECT codigo, nome, descricao, custo FROM produto WHERE mostranozapp = ? "
+                               "AND ativo = ? AND codigo = ?"),
+                {kS, kS, codigo});
+    const int achado = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return achado;
+}
+
+QByteArray TBotDAO::MostrarFolder() {
+    QSqlQuery& q = executa(
+        QStringLiteral("SELECT catalogo FROM whatsap_catalogo WHERE ativo = ? ORDER BY codigo DESC LIMIT 1"),
+        {kS});
+    QByteArray imagem = q.next() ? q.value(0).toByteArray() : QByteArray();
+    q.finish();
+    return imagem;
+}
+
+void TBotDAO::RegistraFolder(const QByteArray& imagem) {
+    executa(QStringLiteral("INSERT INTO whatsap_catalogo (data, ativo, catalogo) VALUES (CURDATE(), ?, ?)"),
+            {kS, imagem})
+        .finish();
+}
+
+// Orders
+
+int TBotDAO::retornaNumeroNota(const QString& tipo) {
+    QSqlQuery& q =
+        executa(QStringLiteral("INSERT INTO numero_nota (tipo) VALUES (?)"), {textoBanco(tipo, 20)});
+    const QVariant numero = q.lastInsertId();
+    q.finish();
+    if (!numero.isValid())
+        throw EErroBanco(QStringLiteral("O banco não devolveu o número gerado para ") + tipo + u'.');
+    return numero.toInt();
+}
+
+int TBotDAO::InsereItemPedido(int pedido, int cliente, const QString& idConversa, int produto, int item,
+                              int qtde) {
+    try {
+        QSqlQuery& p = executa(QStringLiteral("SELECT codigo, nome, descricao, custo FROM produto WHERE "
+                                              "mostranozapp = ? AND ativo = ? AND codigo = ?"),
+                               {kS, kS, produto});
+        QString nome;
+        double custo = 0;
+        if (p.next()) {
+            nome = p.value(1).toString();
+            custo = p.value(3).toDouble();
+        }
+        p.finish();
+        if (pedido <= 0)
+            pedido = retornaNumeroNota(QStringLiteral("PEDIDO"));
+        executa(QStringLiteral(
+                    "INSERT INTO prod_ecomerce_temp (data_pagamento, usuario, produto, descricao, qtde, "
+                    "cod, frete_valor, forma_pagamento, data, hora, cliente, valor, observacao, "
+                    "tabela_preco, historico, empresa, tipomovimento, id_conversa, setor, item) VALUES "
+                    "(CURDATE(), ?, ?, ?, ?, ?, ?, ?, CURDATE(), CURTIME(), ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?)"),
+                {1, produto, textoBanco(nome, kLargDescricao), qtde, pedido, 0, 0, cliente, custo,
+                 QStringLiteral(""), 1, FParametros.historico_venda, 1, FParametros.tipomovpadrao,
+                 textoBanco(idConversa, kLargConversa), 1, item})
+            .finish();
+        return pedido;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+namespace {
+
+// Appends the summary lines of a query whose columns 1 to 4 are qtde, valor, line total and product name;
+// gives the sum in fixed point with four decimals.
+long long linhasDoResumo(QSqlQuery& q, QString& saida, QString* ultimaChave) {
+    long long soma = 0;
+    while (q.next()) {
+        if (ultimaChave)
+            *ultimaChave = q.value(0).toString();
+        const double total = q.value(3).toDouble();
+        saida += u'*' + FormataQuantidade(q.value(1).toDouble()) + QStringLiteral("-* ") +
+                 q.value(4).toString() + u' ' + moeda(QStringLiteral("R$ "), total) + kQuebra;
+        soma += std::llround(total * 10000.0);
+    }
+    q.finish();
+    return soma;
+}
+
+QString linhaTotal(long long soma) {
+    return kQuebra + kDinheiro + moeda(QStringLiteral(" *TOTAL* R$ "), static_cast<double>(soma) / 10000.0);
+}
+
+} // namespace
+
+void TBotDAO::revisarPedido(int pedido, QString& saida) {
+    QSqlQuery& q =
+        executa(QStringLiteral("SELECT NULL, t.qtde, t.valor, t.valor * t.qtde, p.nome, p.codigo FROM "
+                               "prod_ecomerce_temp t LEFT JOIN produto p ON p.codigo = t.produto WHERE "
+                               "t.cod = ?"),
+                {pedido});
+    QString texto;
+    const long long soma = linhasDoResumo(q, texto, nullptr);
+    saida += texto + linhaTotal(soma) + kQuebra;
+}
+
+void TBotDAO::verificaPedidoEmaberto(int cliente, QString& saida) {
+    QSqlQuery& q =
+        executa(QStringLiteral("SELECT t.chave_pix, t.qtde, t.valor, t.valor * t.qtde, p.nome, p.codigo "
+                               "FROM prod_ecomerce_temp t LEFT JOIN produto p ON p.codigo = t.produto "
+                               "WHERE ") +
+                    kPedidoAberto,
+                {cliente, kN});
+    QString texto;
+    QString chave;
+    const long long soma = linhasDoResumo(q, texto, &chave);
+    if (texto.isEmpty())
+        return;
+    saida += texto + linhaTotal(soma) + kQuebra + kQuebra + kAtendente +
+             QStringLiteral(" Segue a chave PIX para pagamento: ") + kQuebra + kQuebra + chave;
+}
+
+int TBotDAO::retornaPedidoCliente(int cliente) {
+    QSqlQuery& q = executa(QStringLiteral("SELECT t.cod FROM prod_ecomerce_temp t WHERE ") + kPedidoAberto +
+                               QStringLiteral(" LIMIT 1"),
+                           {cliente, kN});
+    const int pedido = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return pedido;
+}
+
+void TBotDAO::geravenda(int pedido, int cliente) {
+    if (FEmTransacao) {
+        inserePedidoVenda(pedido, cliente);
+        return;
+    }
+    IniciaTransacao();
+    try {
+        inserePedidoVenda(pedido, cliente);
+        ConfirmaTransacao();
+    } catch (...) {
+        DesfazTransacao();
+        throw;
+    }
+}
+
+void TBotDAO::inserePedidoVenda(int pedido, int cliente) {
+    struct Linha {
+        int produto;
+        double qtde;
+        double valor;
+        QString nome;
+    };
+    QList<Linha> linhas;
+    double total = 0;
+    {
+        QSqlQuery& q =
+            executa(QStringLiteral("SELECT t.produto, t.qtde, t.valor, p.nome FROM prod_ecomerce_temp t "
+                                   "LEFT JOIN produto p ON p.codigo = t.produto WHERE t.cod = ?"),
+                    {pedido});
+        while (q.next()) {
+            linhas.append(
+                {q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toString()});
+            total += linhas.last().valor * linhas.last().qtde;
+        }
+        q.finish();
+    }
+    if (linhas.isEmpty())
+        return;
+    const QDate hoje = QDate::currentDate();
+    QSqlQuery& cabecalho = executa(
+        QStringLiteral(
+            "INSERT INTO pedido (empresa, data, usuario, realizado, cliente, status, faturado, setor, "
+            "numnota, tabela_preco, subtotal, total, soma, desconto, frete, juroscheque, boleto, "
+            "forma_pagto, condicao, data_entrega, data_entregado, data_encerrado, nota) VALUES (?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {F_empresa,
+         hoje,
+         1,
+         1,
+         cliente,
+         QStringLiteral("F"),
+         kN,
+         1,
+         QStringLiteral("0"),
+         FParametros.tabelapadrao,
+         total,
+         total,
+         total,
+         0,
+         0,
+         0,
+         0,
+         FParametros.pix,
+         FParametros.condicao,
+         hoje,
+         hoje,
+         hoje,
+         2});
+    const QVariant codigo = cabecalho.lastInsertId();
+    cabecalho.finish();
+    if (!codigo.isValid())
+        throw EErroBanco(QStringLiteral("O banco não devolveu o código da venda gerada."));
+    // All lines in one statement: one round trip whatever the size of the order.
+    QString sql =
+        QStringLiteral("INSERT INTO items_pedido (item, pedido, produto, descricao, tipo, quantidade, "
+                       "valor, total, desconto, status, recebedor, quant_recebido, devolvido, data, "
+                       "opcao, empresa) VALUES ");
+    QVariantList valores;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const Linha& l = linhas.at(i);
+        const double quantidade = static_cast<double>(std::llround(l.qtde));
+        sql += (i ? QStringLiteral(", ") : QString()) +
+               QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CURDATE(), ?, ?)");
+        valores << static_cast<int>(i + 1) << codigo << l.produto << textoBanco(l.nome, kLargDescricao) << kS
+                << quantidade << l.valor << l.valor * quantidade << 0 << 0 << 0 << 0 << 0
+                << QStringLiteral("") << 1;
+    }
+    executa(sql, valores).finish();
+}
