@@ -1,0 +1,271 @@
+#include "BancoDeTeste.h"
+
+#include "data/EErroBanco.h"
+
+#include <QDate>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The first n columns of the current row, as text.
+std::vector<std::string> colunas(const QSqlQuery& q, int n) {
+    std::vector<std::string> valores;
+    for (int i = 0; i < n; ++i)
+        valores.push_back(q.value(i).toString().toStdString());
+    return valores;
+}
+
+const QString kChat = QStringLiteral("5511987654321@c.us");
+
+class Pedidos : public ::testing::Test {
+protected:
+    BancoDeTeste banco{QStringLiteral("pedidos"), true};
+    TBotDAO& dao = banco.dao();
+
+    // Gives the order a charge, as the payment module does when it creates it.
+    void cobra(int pedido, const QString& chave) {
+        banco.exec(QStringLiteral(
+                       "UPDATE prod_ecomerce_temp SET order_id = 'ord-%1', chave_pix = '%2' WHERE cod = %1")
+                       .arg(pedido)
+                       .arg(chave));
+    }
+};
+
+TEST_F(Pedidos, FirstLineAllocatesAnOrderNumberAndTheSecondReusesIt) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 2);
+    ASSERT_GT(pedido, 0);
+    EXPECT_EQ(dao.InsereItemPedido(pedido, 7, kChat, 2, 2, 1), pedido);
+    EXPECT_EQ(banco.contagem(QStringLiteral("numero_nota")), 1);
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT tipo FROM numero_nota")).toString(),
+              QStringLiteral("PEDIDO"));
+    EXPECT_EQ(
+        banco.valor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = %1").arg(pedido))
+            .toInt(),
+        2);
+    const int outro = dao.InsereItemPedido(0, 8, kChat, 1, 1, 1);
+    EXPECT_GT(outro, pedido);
+}
+
+TEST_F(Pedidos, LineCarriesTheProductTheParametersAndTheServerClock) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 3, 4, 2);
+    QSqlQuery q(banco.db().db());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT cod, item, produto, descricao, qtde, valor, cliente, id_conversa, data = CURDATE(), "
+        "ABS(TIME_TO_SEC(TIMEDIFF(hora, CURTIME()))) < 5, data_pagamento = CURDATE(), usuario, frete_valor, "
+        "forma_pagamento, observacao, tabela_preco, historico, empresa, tipomovimento, setor, order_id IS "
+        "NULL, "
+        "pagamento_id IS NULL, finalizado IS NULL FROM prod_ecomerce_temp")));
+    ASSERT_TRUE(q.next());
+    const QVariantList esperado = {pedido,
+                                   4,
+                                   3,
+                                   QStringLiteral("QUIOSQUE GRANDE"),
+                                   2,
+                                   250,
+                                   7,
+                                   kChat,
+                                   1,
+                                   1,
+                                   1,
+                                   1,
+                                   0,
+                                   0,
+                                   QStringLiteral(""),
+                                   1,
+                                   10,
+                                   1,
+                                   1,
+                                   1,
+                                   1,
+                                   1,
+                                   1};
+    for (int i = 0; i < esperado.size(); ++i)
+        EXPECT_EQ(q.value(i).toString(), esperado.at(i).toString()) << "column " << i;
+    EXPECT_FALSE(q.value(14).isNull());
+}
+
+TEST_F(Pedidos, ProductNoLongerOfferedIsWrittenWithEmptyNameAndNoPrice) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 90, 1, 1);
+    ASSERT_GT(pedido, 0);
+    EXPECT_EQ(
+        banco.valor(QStringLiteral("SELECT CONCAT('[', descricao, '] ', valor) FROM prod_ecomerce_temp")),
+        QStringLiteral("[] 0"));
+}
+
+TEST_F(Pedidos, FailedLineGivesMinusOne) {
+    banco.exec(QStringLiteral("DROP TABLE prod_ecomerce_temp"));
+    EXPECT_EQ(dao.InsereItemPedido(0, 7, kChat, 1, 1, 1), -1);
+    EXPECT_EQ(dao.InsereItemPedido(55, 7, kChat, 1, 1, 1), -1);
+}
+
+TEST_F(Pedidos, SummaryListsLinesAndTotal) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 3);
+    dao.InsereItemPedido(pedido, 7, kChat, 3, 2, 5);
+    QString resumo;
+    dao.revisarPedido(pedido, resumo);
+    EXPECT_EQ(resumo, QStringLiteral(u"*3-* PASSAPORTE ADULTO R$ 150,00\\n*5-* QUIOSQUE GRANDE R$ 1.250,00\\n"
+                                     u"\\n\U0001F4B5 *TOTAL* R$ 1.400,00\\n"));
+}
+
+TEST_F(Pedidos, SummaryOfLineWhoseProductWasDeletedShowsEmptyName) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 2, 1, 1);
+    banco.exec(QStringLiteral("DELETE FROM produto WHERE codigo = 2"));
+    QString resumo = QStringLiteral("antes:");
+    dao.revisarPedido(pedido, resumo);
+    EXPECT_EQ(resumo, QStringLiteral(u"antes:*1-*  R$ 25,00\\n\\n\U0001F4B5 *TOTAL* R$ 25,00\\n"));
+}
+
+TEST_F(Pedidos, SummaryOfUnknownOrderHasOnlyTheTotal) {
+    QString resumo;
+    dao.revisarPedido(12345, resumo);
+    EXPECT_EQ(resumo, QStringLiteral(u"\\n\U0001F4B5 *TOTAL* R$ 0,00\\n"));
+}
+
+TEST_F(Pedidos, OpenOrderWithChargeIsReportedWithItsPixCode) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 2);
+    dao.InsereItemPedido(pedido, 7, kChat, 2, 2, 1);
+    EXPECT_EQ(dao.retornaPedidoCliente(7), 0); // a cart without a charge is not open
+    QString texto;
+    dao.verificaPedidoEmaberto(7, texto);
+    EXPECT_EQ(texto, QString());
+
+    cobra(pedido, QStringLiteral("00020101PIX"));
+    EXPECT_EQ(dao.retornaPedidoCliente(7), pedido);
+    dao.verificaPedidoEmaberto(7, texto);
+    EXPECT_EQ(texto,
+              QStringLiteral(u"*2-* PASSAPORTE ADULTO R$ 100,00\\n*1-* PASSAPORTE INFANTIL R$ 25,00\\n\\n"
+                             u"\U0001F4B5 *TOTAL* R$ 125,00\\n\\n"
+                             u"\U0001F469\U0001F3FC\u200D\U0001F4BC Segue a chave PIX para pagamento: "
+                             u"\\n\\n00020101PIX"));
+    EXPECT_EQ(dao.retornaPedidoCliente(8), 0);
+}
+
+struct CasoAberto {
+    const char* nome;
+    const char* ajuste; // applied to the charged order's lines
+    bool aberto;
+};
+
+class PedidoAberto : public Pedidos, public ::testing::WithParamInterface<CasoAberto> {};
+
+TEST_P(PedidoAberto, FollowsTheOpenOrderCondition) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 1);
+    cobra(pedido, QStringLiteral("PIXCODE"));
+    banco.exec(QStringLiteral("UPDATE prod_ecomerce_temp SET ") + QString::fromUtf8(GetParam().ajuste));
+    QString texto;
+    dao.verificaPedidoEmaberto(7, texto);
+    EXPECT_EQ(dao.retornaPedidoCliente(7), GetParam().aberto ? pedido : 0);
+    EXPECT_EQ(texto.isEmpty(), !GetParam().aberto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PedidoAberto,
+    ::testing::Values(CasoAberto{"AwaitingPayment", "usuario = 1", true},
+                      CasoAberto{"DatedYesterday", "data_pagamento = CURDATE() - INTERVAL 1 DAY", false},
+                      CasoAberto{"PaymentRecordedMessageDue",
+                                 "pagamento_id = 'pay-1', pagamento_enviado = 'N'", true},
+                      CasoAberto{"Paid", "pagamento_id = 'pay-1', pagamento_enviado = 'S'", false},
+                      CasoAberto{"Cancelled", "finalizado = CURDATE()", false},
+                      CasoAberto{"NoChargeYet", "order_id = NULL", false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Pedidos, SaleOfOneLineOfThreeAtFifty) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 3);
+    dao.geravenda(pedido, 7);
+    QSqlQuery q(banco.db().db());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT empresa, data, usuario, realizado, cliente, status, faturado, setor, numnota, tabela_preco, "
+        "subtotal, total, soma, desconto, frete, juroscheque, boleto, forma_pagto, condicao, data_entrega, "
+        "data_entregado, data_encerrado, nota, codigo FROM pedido")));
+    ASSERT_TRUE(q.next());
+    const std::string hoje = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::vector<std::string> esperado = {"1", hoje, "1",   "1",   "7",   "F",  "N", "1",
+                                               "0", "1",  "150", "150", "150", "0",  "0", "0",
+                                               "0", "5",  "1",   hoje,  hoje,  hoje, "2"};
+    EXPECT_EQ(colunas(q, 23), esperado);
+    const int venda = q.value(23).toInt();
+    EXPECT_FALSE(q.next());
+
+    ASSERT_TRUE(q.exec(
+        QStringLiteral("SELECT item, pedido, produto, descricao, tipo, quantidade, valor, total, desconto, "
+                       "status, recebedor, "
+                       "quant_recebido, devolvido, data = CURDATE(), opcao, empresa FROM items_pedido")));
+    ASSERT_TRUE(q.next());
+    const std::vector<std::string> linha = {"1",  std::to_string(venda),
+                                            "1",  "PASSAPORTE ADULTO",
+                                            "S",  "3",
+                                            "50", "150",
+                                            "0",  "0",
+                                            "0",  "0",
+                                            "0",  "1",
+                                            "",   "1"};
+    EXPECT_EQ(colunas(q, 16), linha);
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(Pedidos, SaleLinesAttachToTheSaleJustWrittenInTheirOrder) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 1);
+    dao.InsereItemPedido(pedido, 7, kChat, 2, 2, 2);
+    dao.InsereItemPedido(pedido, 7, kChat, 4, 3, 1);
+    // Another sale of the same customer today, from the management system.
+    banco.exec(QStringLiteral(
+        "INSERT INTO pedido (codigo, cliente, realizado, data) VALUES (1000, 7, 1, CURDATE())"));
+    dao.geravenda(pedido, 7);
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT COUNT(*) FROM items_pedido WHERE pedido = 1000")).toInt(),
+              0);
+    EXPECT_EQ(banco.valor(QStringLiteral(
+                  "SELECT GROUP_CONCAT(CONCAT(item, ':', produto, ':', quantidade, ':', total) "
+                  "ORDER BY item) FROM items_pedido WHERE pedido = 1001")),
+              QStringLiteral("1:1:1:50,2:2:2:50,3:4:1:180"));
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT total FROM pedido WHERE codigo = 1001")).toInt(), 280);
+}
+
+TEST_F(Pedidos, SaleWithoutLinesWritesNothing) {
+    dao.geravenda(999, 7);
+    EXPECT_EQ(banco.contagem(QStringLiteral("pedido")), 0);
+    EXPECT_EQ(banco.contagem(QStringLiteral("items_pedido")), 0);
+}
+
+TEST_F(Pedidos, FailedSaleLeavesNothingBehind) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 1);
+    banco.exec(QStringLiteral("ALTER TABLE items_pedido DROP COLUMN devolvido"));
+    EXPECT_THROW(dao.geravenda(pedido, 7), EErroBanco);
+    EXPECT_EQ(banco.contagem(QStringLiteral("pedido")), 0);
+    EXPECT_FALSE(dao.EmTransacao());
+    // The module goes on working after the failure.
+    EXPECT_GT(dao.InsereItemPedido(0, 7, kChat, 1, 1, 1), 0);
+}
+
+TEST_F(Pedidos, SaleJoinsTheCallersTransaction) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 1);
+    dao.IniciaTransacao();
+    dao.RetornaValor(
+        QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_id = ?, pagamento_enviado = ? WHERE cod = ?"),
+        {QStringLiteral("pay-9"), QStringLiteral("S"), pedido}, QStringLiteral("E"));
+    dao.geravenda(pedido, 7);
+    EXPECT_TRUE(dao.EmTransacao());
+    dao.DesfazTransacao();
+    EXPECT_EQ(banco.contagem(QStringLiteral("pedido")), 0);
+    EXPECT_TRUE(banco.valor(QStringLiteral("SELECT pagamento_id FROM prod_ecomerce_temp")).isNull());
+
+    dao.IniciaTransacao();
+    dao.geravenda(pedido, 7);
+    dao.ConfirmaTransacao();
+    EXPECT_EQ(banco.contagem(QStringLiteral("pedido")), 1);
+    EXPECT_EQ(banco.contagem(QStringLiteral("items_pedido")), 1);
+}
+
+TEST_F(Pedidos, StatementErrorsOfSummariesReachTheCaller) {
+    banco.exec(QStringLiteral("DROP TABLE prod_ecomerce_temp"));
+    QString texto;
+    EXPECT_THROW(dao.revisarPedido(1, texto), EErroBanco);
+    EXPECT_THROW(dao.verificaPedidoEmaberto(1, texto), EErroBanco);
+    EXPECT_THROW(dao.retornaPedidoCliente(1), EErroBanco);
+    EXPECT_THROW(dao.geravenda(1, 1), EErroBanco);
+}
+
+} // namespace
