@@ -1,0 +1,195 @@
+// Hostile texts go through the request builder and run in a real page: the page must receive exactly the
+// intended text, and nothing in the text may run as code.
+#include "CapturingRunner.h"
+
+#include "bridge/script/TScriptRequests.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Chromium's own code inside libQt6WebEngineCore (not instrumented) frees some objects through a base class
+// of another size and keeps memory until exit; ASan keeps checking everything else.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
+}
+
+namespace {
+
+// Before the application object exists: Chromium's sandbox does not run as root, and there is no GPU.
+const bool chromiumFlagsSet = [] {
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    return true;
+}();
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The stand-in for the command script: records every call; anything that runs injected code trips the canary.
+const char* fakePage = R"(<!DOCTYPE html><html><head><script>
+window.__pwned = false;
+window.__received = [];
+window.alert = function() { window.__pwned = true; };
+window.WAPI = {
+  sendMessageToID: function() { window.__received.push(Array.from(arguments)); },
+  sendImage: function() { window.__received.push(Array.from(arguments)); },
+  createGroup: function() { window.__received.push(Array.from(arguments)); },
+  sendButtons: function() { window.__received.push(Array.from(arguments)); },
+  getAllGroups: function() {}
+};
+</script></head><body>page</body></html>)";
+
+class BrowserPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(chromiumFlagsSet);
+        page = std::make_unique<QWebEnginePage>();
+        bool loaded = false;
+        QEventLoop loop;
+        QObject::connect(page.get(), &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
+            loaded = ok;
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        page->setHtml(u8(fakePage), QUrl(u8("https://web.whatsapp.invalid/")));
+        loop.exec();
+        ASSERT_TRUE(loaded) << "the page did not load";
+    }
+    static void TearDownTestSuite() { page.reset(); }
+
+    static QVariant run(const QString& script) {
+        QVariant result;
+        bool done = false;
+        QEventLoop loop;
+        page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) {
+            result = value;
+            done = true;
+            loop.quit();
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        if (!done)
+            loop.exec();
+        EXPECT_TRUE(done) << "no answer from the page";
+        return result;
+    }
+
+    // Runs the built request(s) in a fresh state and returns the arguments of each recorded call.
+    static QVariantList runRequests(const std::function<void(TScriptRequests&)>& build) {
+        run(u8("window.__pwned = false; window.__received = []; true"));
+        CapturingRunner runner;
+        TScriptRequests requests(runner);
+        build(requests);
+        for (const CapturingRunner::Call& call : runner.calls)
+            run(call.script);
+        EXPECT_FALSE(run(u8("window.__pwned")).toBool()) << "injected code ran";
+        return run(u8("window.__received")).toList();
+    }
+
+    static std::unique_ptr<QWebEnginePage> page;
+};
+
+std::unique_ptr<QWebEnginePage> BrowserPage::page;
+
+QString withChars(std::initializer_list<QString> parts) {
+    QString out;
+    for (const QString& p : parts)
+        out += p;
+    return out;
+}
+
+struct HostileCase {
+    const char* name;
+    QString input;
+    QString intended;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<HostileCase> hostileCases() {
+    const QString ls(QChar(0x2028));
+    const QString ps(QChar(0x2029));
+    const QString fffd(QChar(0xFFFD));
+    const QString nul(QChar(u'\0'));
+    QString big;
+    QString bigIntended;
+    for (int i = 0; i < 10000; ++i) {
+        big += u8("\"'`\\</script>") + ls;
+        bigIntended += u8("\"'`\\</script>") + ls;
+    }
+    return {
+        {"DoubleQuoteBreakout", u8("\"); window.__pwned = true; (\""), u8("\"); window.__pwned = true; (\"")},
+        {"BackslashQuoteBreakout", u8("\\\"); window.__pwned = true; //"),
+         u8("\\\"); window.__pwned = true; //")},
+        {"TrailingBackslash", u8("fim\\"), u8("fim\\")},
+        {"SingleQuoteAndBacktick", u8("'); alert(1); ('`${alert(2)}`"), u8("'); alert(1); ('`${alert(2)}`")},
+        {"ScriptTags", u8("</script><script>alert(1)</script><!-- -->"),
+         u8("</script><script>alert(1)</script><!-- -->")},
+        {"LineAndParagraphSeparators", withChars({u8("a"), ls, u8("\"); alert(1); //"), ps, u8("b")}),
+         withChars({u8("a"), ls, u8("\"); alert(1); //"), ps, u8("b")})},
+        {"LoneSurrogates",
+         withChars({u8("x"), QString(QChar(0xD800)), u8("y"), QString(QChar(0xDC00)), u8("z")}),
+         withChars({u8("x"), fffd, u8("y"), fffd, u8("z")})},
+        {"Nul", withChars({u8("a"), nul, u8("\"); alert(1); //")}),
+         withChars({u8("a"), nul, u8("\"); alert(1); //")})},
+        {"EscapeLookalikes", u8("\\u0022); alert(1); //\\x22\\"), u8("\\u0022); alert(1); //\\x22\\")},
+        {"BotLineBreaks", u8("*Menu*\\n1\xEF\xB8\x8F\xE2\x83\xA3 Comprar\\n\\\\n"),
+         u8("*Menu*\n1\xEF\xB8\x8F\xE2\x83\xA3 Comprar\n\\\n")},
+        {"CrLfAndLoneLf", u8("a\r\nb\nc\rd"), u8("a\nb<br>cd")},
+        {"EmojiWithJoiner", u8("\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBC\xE2\x80\x8D\xF0\x9F\x92\xBC ol\xC3\xA1"),
+         u8("\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBC\xE2\x80\x8D\xF0\x9F\x92\xBC ol\xC3\xA1")},
+        {"HundredKilobytes", big, bigIntended},
+    };
+}
+
+} // namespace
+
+class HostileMessageTest : public BrowserPage, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileMessageTest, ThePageReceivesExactlyTheIntendedText) {
+    const HostileCase& c = GetParam();
+    const QVariantList calls =
+        runRequests([&](TScriptRequests& r) { r.Send(u8("5511987654321@c.us"), c.input); });
+    ASSERT_EQ(calls.size(), 1);
+    const QVariantList args = calls[0].toList();
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0].toString(), u8("5511987654321@c.us"));
+    EXPECT_TRUE(args[1].toString() == c.intended)
+        << "received " << args[1].toString().left(200).toStdString() << " (" << args[1].toString().size()
+        << " units), intended " << c.intended.size() << " units";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, HostileMessageTest, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(BrowserPage, HostileValuesInOtherPlacesStayInTheirArguments) {
+    const QString hostile = u8("x\\\"); alert(1); (\"</script>'`");
+    const QVariantList calls = runRequests([&](TScriptRequests& r) {
+        r.Send(hostile, u8("oi"));
+        r.SendBase64(hostile, u8("1@c.us"), u8("C:\\pasta\\") + hostile, hostile);
+        r.CreateGroup(hostile, hostile);
+        r.SendButtons(u8("1@c.us"), hostile, u8("[{\"t\":\"\\\"</script>\\u2028\"}]"), hostile);
+    });
+    ASSERT_EQ(calls.size(), 4);
+    EXPECT_EQ(calls[0].toList(), (QVariantList{hostile, u8("oi")}));
+    // the file name keeps only its last path element: what follows the last slash or backslash
+    EXPECT_EQ(calls[1].toList(), (QVariantList{hostile, u8("1@c.us"), u8("script>'`"), hostile}));
+    EXPECT_EQ(calls[2].toList(), (QVariantList{hostile, hostile}));
+    const QVariantList buttons = calls[3].toList();
+    ASSERT_EQ(buttons.size(), 4);
+    EXPECT_EQ(buttons[2].toList().value(0).toMap().value(u8("t")).toString(),
+              u8("\"</script>") + QChar(0x2028));
+    EXPECT_EQ(buttons[3].toString(), hostile);
+}
