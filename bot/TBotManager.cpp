@@ -1,0 +1,161 @@
+#include "bot/TBotManager.h"
+
+#include "bridge/common/BridgeOperations.h"
+#include "bridge/records/TChatList.h"
+#include "bridge/records/TMessagesClass.h"
+#include "bridge/records/TSenderClass.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Counts the batches being handled, so an error while ending a conversation inside a batch goes back to the
+// batch's caller, while one from an idle timer (no caller to catch it) is reported instead.
+class LoteEmCurso {
+public:
+    explicit LoteEmCurso(int& contador) : m_contador(contador) { ++m_contador; }
+    ~LoteEmCurso() { --m_contador; }
+    LoteEmCurso(const LoteEmCurso&) = delete;
+    LoteEmCurso& operator=(const LoteEmCurso&) = delete;
+
+private:
+    int& m_contador;
+};
+
+} // namespace
+
+TBotManager::TBotManager(QObject* owner) : QObject(owner) {}
+
+TBotManager::~TBotManager() = default;
+
+void TBotManager::AdministrarChatList(IBridgeOperations& bridge, const TChatList& chats) {
+    const LoteEmCurso lote(FLotesEmCurso);
+    for (const auto& chat : chats.result) {
+        if (!chat || chat->isGroup)
+            continue;
+        bridge.ReadMessages(chat->id);
+        if (chat->messages.empty())
+            continue;
+        const TMessagesClass& mensagem = *chat->messages.front();
+        // A message without a sender cannot be answered; one of the bot's own account must not be.
+        if (!mensagem.sender || mensagem.sender->isMe)
+            continue;
+        ProcessarResposta(mensagem);
+    }
+}
+
+void TBotManager::ProcessarResposta(const TMessagesClass& mensagem) {
+    TBotConversa* conversa = BuscarConversa(mensagem.sender->id);
+    if (!conversa)
+        conversa = &NovaConversa(mensagem);
+    const long double timestamp = mensagem.t;
+    if (conversa->IDMensagem() == timestamp)
+        return; // the same unread message delivered again
+    conversa->setIDMensagem(timestamp);
+    conversa->setResposta(mensagem.body);
+    if (mensagem.lat != 0 && mensagem.lng != 0) {
+        conversa->setLat(mensagem.lat);
+        conversa->setLng(mensagem.lng);
+    }
+    conversa->ReiniciarTimer();
+    ProcessarInteracao(*conversa);
+}
+
+TBotConversa* TBotManager::BuscarConversa(const QString& id) const {
+    const auto it = std::find_if(FConversas.begin(), FConversas.end(),
+                                 [&id](const auto& conversa) { return conversa->ID() == id; });
+    return it == FConversas.end() ? nullptr : it->get();
+}
+
+TBotConversa& TBotManager::NovaConversa(const TMessagesClass& mensagem) {
+    const bool vagaLivre = static_cast<qsizetype>(FConversas.size()) < FSimultaneos;
+    auto conversa = std::make_unique<TBotConversa>();
+    const bool adm = !FSenhaADM.isEmpty() && mensagem.body == FSenhaADM;
+    conversa->setTipoUsuario(adm ? TTipoUsuario::tpAdm : TTipoUsuario::tpCliente);
+    conversa->SetTempoInatividade(FTempoInatividade);
+    const TSenderClass& sender = *mensagem.sender;
+    conversa->setID(sender.id);
+    const qsizetype at = sender.id.indexOf(u'@');
+    conversa->setTelefone(at < 0 ? QString() : sender.id.left(at));
+    conversa->setNome(!sender.pushname.isEmpty() ? sender.pushname : sender.formattedName);
+    conversa->setOnSituacaoAlterada([this](TBotConversa& c) { ConversaSituacaoAlterada(c); });
+    conversa->setOnRespostaRecebida([this](TBotConversa& c) { ProcessarInteracao(c); });
+    TBotConversa& nova = *conversa;
+    FConversas.push_back(std::move(conversa));
+    nova.SetSituacao(vagaLivre || adm ? TSituacaoConversa::saNova : TSituacaoConversa::saEmEspera);
+    return nova;
+}
+
+TBotConversa* TBotManager::BuscarConversaEmEspera() const {
+    const auto it = std::find_if(FConversas.begin(), FConversas.end(), [](const auto& conversa) {
+        return conversa->Situacao() == TSituacaoConversa::saEmEspera;
+    });
+    return it == FConversas.end() ? nullptr : it->get();
+}
+
+TBotConversa* TBotManager::AtenderProximoEmEspera() {
+    TBotConversa* conversa = BuscarConversaEmEspera();
+    if (!conversa)
+        return nullptr;
+    conversa->SetSituacao(TSituacaoConversa::saNova);
+    conversa->ReiniciarTimer();
+    ProcessarInteracao(*conversa);
+    return conversa;
+}
+
+void TBotManager::ProcessarInteracao(TBotConversa& conversa) {
+    if (FOnInteracao)
+        FOnInteracao(conversa);
+}
+
+void TBotManager::ConversaSituacaoAlterada(TBotConversa& conversa) {
+    const TSituacaoConversa situacao = conversa.Situacao();
+    if (situacao != TSituacaoConversa::saInativa && situacao != TSituacaoConversa::saFinalizada)
+        return;
+    std::exception_ptr erro;
+    try {
+        ProcessarInteracao(conversa); // the closing notice; the conversation is still in the list
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    // Whatever the dialogue did, the conversation ends and frees its slot.
+    Encerrar(conversa);
+    try {
+        AtenderProximoEmEspera();
+    } catch (...) {
+        if (!erro)
+            erro = std::current_exception();
+    }
+    if (erro)
+        Relatar(erro);
+}
+
+void TBotManager::Encerrar(TBotConversa& conversa) {
+    const auto it = std::find_if(FConversas.begin(), FConversas.end(),
+                                 [&conversa](const auto& item) { return item.get() == &conversa; });
+    if (it == FConversas.end())
+        return;
+    (*it)->setOnSituacaoAlterada({});
+    (*it)->setOnRespostaRecebida({});
+    FEncerradas.push_back(std::move(*it));
+    FConversas.erase(it);
+    // Disposed of once the notification that ended it (possibly its own timer's) has returned.
+    QTimer::singleShot(0, this, [this] { FEncerradas.clear(); });
+}
+
+void TBotManager::Relatar(const std::exception_ptr& erro) {
+    if (FLotesEmCurso > 0)
+        std::rethrow_exception(erro);
+    QString mensagem;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const std::exception& e) {
+        mensagem = QString::fromUtf8(e.what());
+    } catch (...) {
+        mensagem = QStringLiteral("erro desconhecido");
+    }
+    if (FOnErro)
+        FOnErro(mensagem);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "bot/TBotConversa.h"
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IBridgeOperations;
+class TChatList;
+class TMessagesClass;
+
+// Keeps one conversation per customer chat: admits at most Simultaneos at a time, queues the rest first come
+// first served, and hands every conversation that needs the dialogue's attention to OnInteracao.
+class TBotManager : public QObject {
+    Q_OBJECT
+public:
+    using TNotifyErro = std::function<void(const QString& mensagem)>;
+
+    explicit TBotManager(QObject* owner = nullptr);
+    ~TBotManager() override;
+
+    const QString& SenhaADM() const { return FSenhaADM; }
+    void setSenhaADM(const QString& value) { FSenhaADM = value; }
+    int Simultaneos() const { return FSimultaneos; }
+    void setSimultaneos(int value) { FSimultaneos = value; }
+    int TempoInatividade() const { return FTempoInatividade; }
+    void setTempoInatividade(int value) { FTempoInatividade = value; }
+    const TNotifyConversa& OnInteracao() const { return FOnInteracao; }
+    void setOnInteracao(TNotifyConversa handler) { FOnInteracao = std::move(handler); }
+    // Receives an error of the dialogue raised while a conversation was being ended by its idle timer, where
+    // nobody else could catch it.
+    void setOnErro(TNotifyErro handler) { FOnErro = std::move(handler); }
+
+    // Every open conversation, waiting ones included, in opening order.
+    const std::vector<std::unique_ptr<TBotConversa>>& Conversas() const { return FConversas; }
+
+    // Handles one batch of unread chats. An error of the dialogue leaves at once; the chats after the failing
+    // one are neither marked read nor handled and come again with the next batch.
+    void AdministrarChatList(IBridgeOperations& bridge, const TChatList& chats);
+    void ProcessarResposta(const TMessagesClass& mensagem);
+    TBotConversa* BuscarConversa(const QString& id) const;
+    TBotConversa& NovaConversa(const TMessagesClass& mensagem);
+    TBotConversa* BuscarConversaEmEspera() const;
+    TBotConversa* AtenderProximoEmEspera();
+    void ProcessarInteracao(TBotConversa& conversa);
+    void ConversaSituacaoAlterada(TBotConversa& conversa);
+
+private:
+    void Encerrar(TBotConversa& conversa);
+    void Relatar(const std::exception_ptr& erro);
+
+    QString FSenhaADM;
+    int FSimultaneos = 0;
+    int FTempoInatividade = 0;
+    std::vector<std::unique_ptr<TBotConversa>> FConversas;
+    // Ended conversations wait here until the notification that ended them has returned.
+    std::vector<std::unique_ptr<TBotConversa>> FEncerradas;
+    TNotifyConversa FOnInteracao;
+    TNotifyErro FOnErro;
+    int FLotesEmCurso = 0;
+};

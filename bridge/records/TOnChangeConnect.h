@@ -1,0 +1,17 @@
+#pragma once
+
+#include "bridge/records/TClassPadrao.h"
+
+#include <memory>
+#include <vector>
+
+// A change of the page's connection state.
+class TOnChangeConnect : public TClassPadrao {
+public:
+    bool result = false;
+
+    QString ClassName() const override { return QStringLiteral("TOnChangeConnect"); }
+
+protected:
+    bool AssignField(std::string_view lowerKey, const TJson& value, int depth) override;
+};

@@ -1,0 +1,271 @@
+#include "bot/TBotManager.h"
+#include "bridge/common/BridgeOperations.h"
+#include "bridge/records/TChatList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+void esperar(int ms) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class BridgeGravador : public IBridgeOperations {
+public:
+    void ReadMessages(const QString& vID) override { lidos << vID; }
+    void Send(const QString&, const QString&, const QString&) override {}
+    void SendBase64(const QString&, const QString&, const QString&, const QString&) override {}
+    QStringList lidos;
+};
+
+// One unread chat of the script's monitor, as JSON.
+struct Chat {
+    QString id;
+    QString body = QStringLiteral("oi");
+    double t = 1;
+    QString extraMessage; // extra members of the first message
+    bool isGroup = false;
+    bool isMe = false;
+    bool withSender = true;
+    QString pushname = QStringLiteral("Cliente");
+    QString formattedName = QStringLiteral("+55 11 9999-0000");
+    int messageCount = 1;
+
+    QString json() const {
+        QString messages;
+        for (int i = 0; i < messageCount; ++i) {
+            QString m = QStringLiteral("{\"body\":\"%1\",\"t\":%2")
+                            .arg(i == 0 ? body : QStringLiteral("outra %1").arg(i))
+                            .arg(t + i, 0, 'f', 3);
+            if (withSender)
+                m += QStringLiteral(",\"sender\":{\"id\":\"%1\",\"isMe\":%2,\"pushname\":\"%3\","
+                                    "\"formattedName\":\"%4\"}")
+                         .arg(id, isMe ? QStringLiteral("true") : QStringLiteral("false"), pushname,
+                              formattedName);
+            m += extraMessage + u'}';
+            messages += (i ? QStringLiteral(",") : QString()) + m;
+        }
+        return QStringLiteral("{\"id\":\"%1\",\"isGroup\":%2,\"messages\":[%3]}")
+            .arg(id, isGroup ? QStringLiteral("true") : QStringLiteral("false"), messages);
+    }
+};
+
+std::unique_ptr<TChatList> lote(const std::vector<Chat>& chats) {
+    QStringList items;
+    for (const Chat& chat : chats)
+        items << chat.json();
+    return BuildFromText<TChatList>(QStringLiteral("{\"result\":[") + items.join(u',') +
+                                    QStringLiteral("]}"));
+}
+
+QString numero(int i) {
+    return QStringLiteral("55119000%1@c.us").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+class Manager : public ::testing::Test {
+protected:
+    Manager() {
+        manager.setSimultaneos(20);
+        manager.setTempoInatividade(300000);
+        manager.setOnInteracao([this](TBotConversa& c) {
+            atendidos << c.ID();
+            situacoes.push_back(c.Situacao());
+            respostas << c.Resposta();
+        });
+    }
+    void entregar(const std::vector<Chat>& chats) { manager.AdministrarChatList(bridge, *lote(chats)); }
+
+    TBotManager manager;
+    BridgeGravador bridge;
+    QStringList atendidos;
+    QStringList respostas;
+    std::vector<TSituacaoConversa> situacoes;
+};
+
+TEST_F(Manager, OpensOneConversationPerSenderAndPassesItOn) {
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("oi")}});
+    ASSERT_EQ(manager.Conversas().size(), 1u);
+    const TBotConversa& conversa = *manager.Conversas()[0];
+    EXPECT_EQ(conversa.ID(), numero(1));
+    EXPECT_EQ(conversa.Telefone(), QStringLiteral("5511900000001"));
+    EXPECT_EQ(conversa.Nome(), QStringLiteral("Cliente"));
+    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saNova);
+    EXPECT_EQ(conversa.Resposta(), QStringLiteral("oi"));
+    EXPECT_EQ(conversa.TempoInatividade(), 300000);
+    EXPECT_EQ(atendidos, QStringList{numero(1)});
+    EXPECT_EQ(bridge.lidos, QStringList{numero(1)});
+}
+
+TEST_F(Manager, SkipsGroupsOwnMessagesAndMessagesWithoutSender) {
+    entregar({Chat{.id = QStringLiteral("120363@g.us"), .isGroup = true}, Chat{.id = numero(2), .isMe = true},
+              Chat{.id = numero(3), .withSender = false}, Chat{.id = numero(4), .messageCount = 0}});
+    EXPECT_TRUE(atendidos.isEmpty());
+    EXPECT_TRUE(manager.Conversas().empty());
+    // the group stays unread; the others are marked read
+    EXPECT_EQ(bridge.lidos, (QStringList{numero(2), numero(3), numero(4)}));
+}
+
+TEST_F(Manager, TheSameMessageInTwoBatchesIsHandledOnce) {
+    entregar({Chat{.id = numero(1), .t = 1765700001}});
+    entregar({Chat{.id = numero(1), .t = 1765700001}});
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("outra com o mesmo t"), .t = 1765700001}});
+    EXPECT_EQ(atendidos.size(), 1);
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("1"), .t = 1765700002}});
+    EXPECT_EQ(respostas, (QStringList{QStringLiteral("oi"), QStringLiteral("1")}));
+}
+
+TEST_F(Manager, OnlyTheFirstUnreadMessageOfAChatIsHandled) {
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("primeira"), .messageCount = 3}});
+    EXPECT_EQ(respostas, QStringList{QStringLiteral("primeira")});
+}
+
+TEST_F(Manager, LocationIsCopiedOnlyWhenBothCoordinatesAreSet) {
+    entregar({Chat{.id = numero(1), .t = 1, .extraMessage = QStringLiteral(",\"lat\":-23.5,\"lng\":-46.6")}});
+    entregar({Chat{.id = numero(1), .t = 2, .extraMessage = QStringLiteral(",\"lat\":0,\"lng\":-40.1")}});
+    const TBotConversa& conversa = *manager.Conversas()[0];
+    EXPECT_DOUBLE_EQ(static_cast<double>(conversa.Lat()), -23.5);
+    EXPECT_DOUBLE_EQ(static_cast<double>(conversa.Lng()), -46.6);
+}
+
+TEST_F(Manager, WithoutPushNameTheFormattedNameIsUsed) {
+    entregar(
+        {Chat{.id = numero(1), .pushname = QString(), .formattedName = QStringLiteral("+55 11 90000-0001")}});
+    EXPECT_EQ(manager.Conversas()[0]->Nome(), QStringLiteral("+55 11 90000-0001"));
+}
+
+TEST_F(Manager, AtTheLimitNewcomersWaitInArrivalOrderAndAreGreetedWhenASlotFrees) {
+    manager.setTempoInatividade(60);
+    std::vector<Chat> chats;
+    for (int i = 0; i < 22; ++i)
+        chats.push_back(Chat{.id = numero(i)});
+    entregar(chats);
+    ASSERT_EQ(manager.Conversas().size(), 22u);
+    EXPECT_EQ(atendidos.size(), 22) << "waiting conversations are passed on too; the dialogue ignores them";
+    EXPECT_EQ(manager.Conversas()[20]->Situacao(), TSituacaoConversa::saEmEspera);
+    EXPECT_EQ(manager.Conversas()[21]->Situacao(), TSituacaoConversa::saEmEspera);
+
+    // Every customer but the first stays within the idle time; the first one's runs out.
+    for (int i = 1; i < 22; ++i)
+        manager.Conversas()[static_cast<std::size_t>(i)]->SetTempoInatividade(600000);
+    manager.Conversas()[0]->SetSituacao(TSituacaoConversa::saEmAtendimento);
+    atendidos.clear();
+    situacoes.clear();
+    esperar(250);
+
+    // The closing notice went to the first customer, then the longest-waiting one was greeted.
+    ASSERT_GE(atendidos.size(), 2);
+    EXPECT_EQ(atendidos[0], numero(0));
+    EXPECT_EQ(situacoes[0], TSituacaoConversa::saInativa);
+    EXPECT_EQ(atendidos[1], numero(20));
+    EXPECT_EQ(situacoes[1], TSituacaoConversa::saNova);
+    EXPECT_EQ(manager.BuscarConversa(numero(0)), nullptr);
+    EXPECT_EQ(manager.BuscarConversa(numero(21))->Situacao(), TSituacaoConversa::saEmEspera);
+    EXPECT_EQ(manager.Conversas().size(), 21u);
+}
+
+TEST_F(Manager, WhileAnyoneWaitsEveryNewcomerWaitsToo) {
+    manager.setSimultaneos(1);
+    entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}});
+    entregar({Chat{.id = numero(3)}});
+    EXPECT_EQ(manager.BuscarConversa(numero(3))->Situacao(), TSituacaoConversa::saEmEspera);
+    EXPECT_EQ(manager.BuscarConversaEmEspera()->ID(), numero(2));
+}
+
+struct SenhaCase {
+    const char* senha;
+    const char* primeira;
+    TTipoUsuario esperado;
+};
+
+class SenhaAdm : public Manager, public ::testing::WithParamInterface<SenhaCase> {};
+
+TEST_P(SenhaAdm, OnlyTheExactPassPhraseAsFirstMessageOpensAnAdministrator) {
+    manager.setSimultaneos(0); // all slots taken
+    manager.setSenhaADM(QString::fromUtf8(GetParam().senha));
+    entregar({Chat{.id = numero(1), .body = QString::fromUtf8(GetParam().primeira)}});
+    const TBotConversa& conversa = *manager.Conversas()[0];
+    EXPECT_EQ(conversa.TipoUsuario(), GetParam().esperado);
+    EXPECT_EQ(conversa.Situacao(), GetParam().esperado == TTipoUsuario::tpAdm
+                                       ? TSituacaoConversa::saNova
+                                       : TSituacaoConversa::saEmEspera);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senhas, SenhaAdm,
+    ::testing::Values(SenhaCase{"Abre-te Sésamo", "Abre-te Sésamo", TTipoUsuario::tpAdm},
+                      SenhaCase{"Abre-te Sésamo", "abre-te sésamo", TTipoUsuario::tpCliente},
+                      SenhaCase{"Abre-te Sésamo", " Abre-te Sésamo", TTipoUsuario::tpCliente},
+                      SenhaCase{"", "", TTipoUsuario::tpCliente}));
+
+TEST_F(Manager, ThePassPhraseLaterInAConversationChangesNothing) {
+    manager.setSenhaADM(QStringLiteral("segredo"));
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("oi"), .t = 1}});
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("segredo"), .t = 2}});
+    EXPECT_EQ(manager.Conversas()[0]->TipoUsuario(), TTipoUsuario::tpCliente);
+}
+
+TEST_F(Manager, ADialogueErrorStopsTheBatchAndTheRestComesAgain) {
+    manager.setOnInteracao([](TBotConversa& c) {
+        if (c.ID() == numero(2))
+            throw std::runtime_error("falha do banco");
+    });
+    EXPECT_THROW(entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}, Chat{.id = numero(3)}}),
+                 std::runtime_error);
+    EXPECT_EQ(bridge.lidos, (QStringList{numero(1), numero(2)}));
+    EXPECT_EQ(manager.BuscarConversa(numero(3)), nullptr);
+    // The failing message is kept as taken: its repeated delivery is ignored.
+    EXPECT_NO_THROW(entregar({Chat{.id = numero(2)}}));
+}
+
+TEST_F(Manager, AFailingClosingNoticeStillEndsTheConversationAndAdmitsTheNext) {
+    manager.setSimultaneos(1);
+    manager.setTempoInatividade(40);
+    QStringList erros;
+    manager.setOnErro([&erros](const QString& mensagem) { erros << mensagem; });
+    manager.setOnInteracao([this](TBotConversa& c) {
+        atendidos << c.ID();
+        if (c.Situacao() == TSituacaoConversa::saInativa)
+            throw std::runtime_error("aviso falhou");
+        if (c.Situacao() == TSituacaoConversa::saNova)
+            c.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    });
+    entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}});
+    manager.BuscarConversa(numero(2))->SetTempoInatividade(600000);
+    esperar(150);
+    EXPECT_EQ(manager.BuscarConversa(numero(1)), nullptr);
+    ASSERT_NE(manager.BuscarConversa(numero(2)), nullptr);
+    EXPECT_NE(manager.BuscarConversa(numero(2))->Situacao(), TSituacaoConversa::saEmEspera);
+    EXPECT_TRUE(erros.contains(QStringLiteral("aviso falhou")));
+}
+
+TEST_F(Manager, AConversationOfAnyNumberFreesItsSlotWhenIdle) {
+    manager.setTempoInatividade(30);
+    manager.setOnInteracao([](TBotConversa& c) {
+        if (c.Situacao() == TSituacaoConversa::saNova)
+            c.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    });
+    entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}});
+    esperar(200);
+    EXPECT_TRUE(manager.Conversas().empty());
+}
+
+TEST_F(Manager, DestroyingTheManagerDisposesOfEveryConversation) {
+    auto proprio = std::make_unique<TBotManager>();
+    proprio->setSimultaneos(1);
+    proprio->setTempoInatividade(1000);
+    BridgeGravador b;
+    proprio->AdministrarChatList(b, *lote({Chat{.id = numero(1)}, Chat{.id = numero(2)}}));
+    QPointer<TBotConversa> primeira = proprio->Conversas()[0].get();
+    proprio.reset();
+    EXPECT_TRUE(primeira.isNull());
+}
+
+} // namespace
