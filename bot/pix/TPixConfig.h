@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Settings of the payment follow-up. Every period is a setting so tests can run in milliseconds.
+struct TPixConfig {
+    QUrl enderecoSandbox{QStringLiteral("https://api-staging.shipay.com.br")};
+    QUrl enderecoProducao{QStringLiteral("https://api.shipay.com.br")};
+    int tempoLimiteMs = 15000;          // each HTTP request
+    int renovarAntesMs = 300000;        // renew the access token this long before it expires
+    int intervaloConsultaMs = 5000;     // polling timer
+    int espacamentoMs = 3000;           // between two status requests of one pass
+    int limitePedidoSegundos = 15 * 60; // an order older than this is closed
+};
+
+// The PIX account row (conta_banco) as the provider connections need it.
+struct TContaPix {
+    int ambiente = 0; // 0 sandbox, 1 production
+    QString clientId;
+    QString secretKey;
+    QString accessKey;
+};

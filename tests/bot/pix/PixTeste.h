@@ -1,0 +1,60 @@
+#pragma once
+
+#include "bot/pix/TShipayCliente.h"
+#include "tools/psp_double/TPspDouble.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}
+
+// Runs the event loop until an asynchronous provider call answers (tests only).
+inline TRespostaShipay Esperar(const std::function<void(TShipayCliente::Retorno)>& operacao,
+                               int limiteMs = 20000) {
+    std::optional<TRespostaShipay> resposta;
+    operacao([&resposta](const TRespostaShipay& r) { resposta = r; });
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!resposta && relogio.elapsed() < limiteMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (!resposta) {
+        TRespostaShipay semResposta;
+        semResposta.erro = QStringLiteral("test: no answer");
+        return semResposta;
+    }
+    return *resposta;
+}
+
+inline TContaPix ContaDouble(const TPspDouble& psp, int ambiente = 0) {
+    const TPspDouble::Credenciais c = psp.credenciais();
+    return TContaPix{ambiente, c.clientId, c.secretKey, c.accessKey};
+}
+
+inline TPixConfig ConfigDouble(const TPspDouble& psp) {
+    TPixConfig config;
+    config.enderecoSandbox = psp.endereco();
+    config.enderecoProducao = psp.endereco();
+    config.tempoLimiteMs = 2000;
+    config.renovarAntesMs = 50;
+    config.intervaloConsultaMs = 20;
+    config.espacamentoMs = 0;
+    return config;
+}
+
+inline QJsonObject PedidoExemplo(double total = 180.0) {
+    const QJsonObject item{{QStringLiteral("item_title"), QStringLiteral("PASSAPORTES")},
+                           {QStringLiteral("unit_price"), total},
+                           {QStringLiteral("quantity"), 1},
+                           {QStringLiteral("ean"), QStringLiteral("123456")},
+                           {QStringLiteral("sku"), QStringLiteral("123456")}};
+    return QJsonObject{{QStringLiteral("order_ref"), QStringLiteral("261214101500")},
+                       {QStringLiteral("wallet"), QStringLiteral("shipay-pagador")},
+                       {QStringLiteral("total"), total},
+                       {QStringLiteral("items"), QJsonArray{item}}};
+}
