@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TContaPix.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -12,12 +14,4 @@ struct TPixConfig {
     int intervaloConsultaMs = 5000;     // polling timer
     int espacamentoMs = 3000;           // between two status requests of one pass
     int limitePedidoSegundos = 15 * 60; // an order older than this is closed
-};
-
-// The PIX account row (conta_banco) as the provider connections need it.
-struct TContaPix {
-    int ambiente = 0; // 0 sandbox, 1 production
-    QString clientId;
-    QString secretKey;
-    QString accessKey;
 };

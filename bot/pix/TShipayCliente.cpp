@@ -56,15 +56,15 @@ void TShipayCliente::Configurar(const TContaPix& conta, std::shared_ptr<TPixLog>
     FConta = conta;
     FLog = std::move(log);
     if (FLog) {
-        FLog->adicionarSegredo(conta.accessKey);
-        FLog->adicionarSegredo(conta.secretKey);
-        FLog->adicionarSegredo(conta.clientId);
+        FLog->adicionarSegredo(conta.pix_acess_key);
+        FLog->adicionarSegredo(conta.pix_secret_key);
+        FLog->adicionarSegredo(conta.pix_client_id);
     }
     EsquecerTokens();
 }
 
 QUrl TShipayCliente::EnderecoBase() const {
-    return FConta.ambiente == 0 ? FConfig.enderecoSandbox : FConfig.enderecoProducao;
+    return FConta.pix_ambiente == 0 ? FConfig.enderecoSandbox : FConfig.enderecoProducao;
 }
 
 void TShipayCliente::EsquecerTokens() {
@@ -169,9 +169,9 @@ void TShipayCliente::garantirToken(RetornoToken retorno) {
 }
 
 void TShipayCliente::autenticar() {
-    const QJsonObject credenciais{{QStringLiteral("access_key"), FConta.accessKey},
-                                  {QStringLiteral("secret_key"), FConta.secretKey},
-                                  {QStringLiteral("client_id"), FConta.clientId}};
+    const QJsonObject credenciais{{QStringLiteral("access_key"), FConta.pix_acess_key},
+                                  {QStringLiteral("secret_key"), FConta.pix_secret_key},
+                                  {QStringLiteral("client_id"), FConta.pix_client_id}};
     http("POST", QStringLiteral("/pdvauth"), {}, QJsonDocument(credenciais).toJson(QJsonDocument::Compact),
          [this](const TRespostaShipay& r) {
              if (!r.erro.isEmpty())

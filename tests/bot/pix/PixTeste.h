@@ -33,7 +33,13 @@ inline TRespostaShipay Esperar(const std::function<void(TShipayCliente::Retorno)
 
 inline TContaPix ContaDouble(const TPspDouble& psp, int ambiente = 0) {
     const TPspDouble::Credenciais c = psp.credenciais();
-    return TContaPix{ambiente, c.clientId, c.secretKey, c.accessKey};
+    TContaPix conta;
+    conta.codigo = 2;
+    conta.pix_ambiente = ambiente;
+    conta.pix_client_id = c.clientId;
+    conta.pix_secret_key = c.secretKey;
+    conta.pix_acess_key = c.accessKey;
+    return conta;
 }
 
 inline TPixConfig ConfigDouble(const TPspDouble& psp) {

@@ -82,7 +82,7 @@ TEST_F(ClienteShipay, AuthenticatesAgainWhenTokensAreRefusedMidway) {
 
 TEST_F(ClienteShipay, WrongCredentialsFailWithoutACall) {
     TContaPix conta = ContaDouble(psp);
-    conta.secretKey = QStringLiteral("errada");
+    conta.pix_secret_key = QStringLiteral("errada");
     cliente->Configurar(conta, log);
     const TRespostaShipay r = Criar();
     EXPECT_FALSE(r.ok);
