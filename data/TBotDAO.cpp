@@ -235,34 +235,35 @@ QSqlQuery& TBotDAO::preparada(const QString& sql) {
 
 QSqlQuery& TBotDAO::executa(const QString& sql, const QVariantList& valores) {
     for (int tentativa = 0;; ++tentativa) {
-        int codigo = 0;
-        bool preparou = false;
+        QSqlError erro;
         try {
             QSqlQuery& query = preparada(sql);
-            preparou = true;
             for (qsizetype i = 0; i < valores.size(); ++i)
                 query.bindValue(static_cast<int>(i), valorBanco(valores.at(i)));
             if (query.exec())
                 return query;
-            const QSqlError erro = query.lastError();
-            codigo = erro.nativeErrorCode().toInt();
-            if (!conexaoPerdida(codigo))
-                throw erroSql(sql, erro);
-            if (tentativa > 0 || FEmTransacao || !(ehLeitura(sql) || naoExecutou(codigo))) {
-                // Gone: the next operation opens a new connection; inside a transaction the server has
-                // already undone it.
-                fechaConexao();
-                throw erroSql(sql, erro);
-            }
+            erro = query.lastError();
         } catch (const EErroBanco& falha) {
-            if (!preparou && FEmTransacao && conexaoPerdida(falha.Nativo()))
-                fechaConexao();
-            if (preparou || tentativa > 0 || FEmTransacao || !conexaoPerdida(falha.Nativo()))
+            // Opening or preparing failed; nothing ran.
+            if (!conexaoPerdida(falha.Nativo()))
                 throw;
+            const bool emTransacao = FEmTransacao;
+            fechaConexao();
+            if (tentativa > 0 || emTransacao)
+                throw;
+            continue;
         }
-        // Only what cannot run twice is repeated, once, on a new connection: a read, or a request that never
-        // reached the server (opening and preparing run nothing).
+        const int codigo = erro.nativeErrorCode().toInt();
+        if (!conexaoPerdida(codigo))
+            throw erroSql(sql, erro);
+        // The connection is gone: the next operation opens a new one. Inside a transaction the server has
+        // already undone the transaction, so it ends here and the caller decides what to repeat.
+        const bool emTransacao = FEmTransacao;
         fechaConexao();
+        // Only what cannot run twice is repeated, once: a read, or a request that never reached the server.
+        const bool repete = tentativa == 0 && !emTransacao && (ehLeitura(sql) || naoExecutou(codigo));
+        if (!repete)
+            throw erroSql(sql, erro);
     }
 }
 
