@@ -278,6 +278,21 @@ QString TBotDAO::RetornaValor(const QString& sql, const QVariantList& valores, c
     return resultado;
 }
 
+QList<QVariantList> TBotDAO::RetornaLinhas(const QString& sql, const QVariantList& valores) {
+    QSqlQuery& query = executa(sql, valores);
+    QList<QVariantList> linhas;
+    const int colunas = query.record().count();
+    while (query.next()) {
+        QVariantList linha;
+        linha.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            linha.append(query.value(i));
+        linhas.append(linha);
+    }
+    query.finish();
+    return linhas;
+}
+
 void TBotDAO::IniciaTransacao() {
     if (FEmTransacao)
         throw EErroBanco(QStringLiteral("Já existe uma transação aberta."));

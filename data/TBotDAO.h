@@ -54,6 +54,8 @@ public:
     // gives "OK". Any other mode: the first column of the first row as text, empty without a row. Raises
     // EErroBanco("Erro na execução do SQL: \r \"<sql>\r\n\" \r ERRO: <server message>").
     QString RetornaValor(const QString& sql, const QVariantList& valores, const QString& modo);
+    // Runs a read whose values are bound like RetornaValor's; every row as the list of its column values.
+    QList<QVariantList> RetornaLinhas(const QString& sql, const QVariantList& valores);
 
     // Transactions spanning several operations (recording a payment together with its sale). While one is
     // open, geravenda joins it instead of opening its own. A cut connection inside a transaction is not

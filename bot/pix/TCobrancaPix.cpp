@@ -1,0 +1,389 @@
+#include "bot/pix/TCobrancaPix.h"
+
+#include "bot/TBotConversa.h"
+#include "bot/pix/TDocumentoPix.h"
+#include "bot/pix/TPixLog.h"
+#include "bot/pix/TQrCodePix.h"
+#include "bot/pix/TShipayBloqueante.h"
+#include "bridge/common/BridgeOperations.h"
+#include "data/TBotDAO.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonArray>
+#include <QLocale>
+
+namespace {
+
+const QString kQuebra = QStringLiteral("\\n");
+// U+1F64B U+1F3FC U+200D U+2640: woman raising hand, medium-light skin tone.
+const QString kMaoLevantada = QStringLiteral(u"\U0001F64B\U0001F3FC\u200D\u2640");
+const QString kVisto = QStringLiteral(u"\u2714");
+const QString kAtendente = QStringLiteral(u"\U0001F469\U0001F3FC\u200D\U0001F4BC");
+const QString kDigiteNovamente = QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2");
+
+const QString kAprovado = QStringLiteral("approved");
+const QString kExpirado = QStringLiteral("expired");
+const QString kCancelado = QStringLiteral("cancelled");
+
+QString texto(const QJsonObject& objeto, const char* campo) {
+    return objeto.value(QString::fromLatin1(campo)).toString();
+}
+
+QString valorBR(double valor) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2);
+}
+
+// The approval message; "compra de " only when this program saw the approval itself.
+QString mensagemAprovacao(bool compra, const QString& cpf, const QString& pedido) {
+    return kMaoLevantada + QStringLiteral(" *Seu pagamento ref: ") +
+           (compra ? QStringLiteral("compra de ") : QString()) +
+           QStringLiteral(
+               u"PASSAPORTE/QUIOSQUE foi aprovado!* \\n\\n  *Mostre este c\u00F3digo para portaria:* "
+               u"\\n\\n  *[CPF: ") +
+           cpf + u'-' + pedido + QStringLiteral("]* \\n\\n ") +
+           QStringLiteral(u" *Siga para entrada e boa divers\u00E3o!*\\n");
+}
+
+QString erroDe(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TCobrancaPix::TCobrancaPix(TBotDAO& dao, IBridgeOperations& bridge, IMensageiro& mensageiro,
+                           const TPixConfig& config, const QString& pastaPrograma, QObject* parent)
+    : QObject(parent), FDao(dao), FBridge(bridge), FMensageiro(mensageiro), FConfig(config),
+      FPastaPrograma(pastaPrograma), FConexao1(std::make_unique<TShipayBloqueante>(config)),
+      FConexao2(new TShipayCliente(config, this)) {
+    FTimer.setInterval(FConfig.intervaloConsultaMs);
+    connect(&FTimer, &QTimer::timeout, this, &TCobrancaPix::tmConsultarPagtoTimer);
+}
+
+TCobrancaPix::~TCobrancaPix() = default;
+
+std::shared_ptr<TPixLog> TCobrancaPix::logDoDia() {
+    const QDate hoje = QDate::currentDate();
+    if (!FLog || FLog->arquivo() != TPixLog::NomeArquivo(FPastaPrograma, hoje))
+        FLog = std::make_shared<TPixLog>(FPastaPrograma, hoje);
+    return FLog;
+}
+
+void TCobrancaPix::ConfigurarConexao(int conexao) {
+    const TContaPix conta = FDao.ContaPix();
+    if (conexao == 1)
+        FConexao1->Configurar(conta, logDoDia());
+    else
+        FConexao2->Configurar(conta, logDoDia());
+}
+
+void TCobrancaPix::avisar(const QString& texto) {
+    qWarning().noquote() << "PIX:" << texto;
+    if (FOnAviso)
+        FOnAviso(texto);
+}
+
+void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
+    const QList<QVariantList> linhas = FDao.RetornaLinhas(
+        QStringLiteral(
+            "SELECT MAX(t.chave_pix), MAX(c.cpf), MAX(c.razao), SUM(t.valor * t.qtde) "
+            "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente WHERE t.cod = ?"),
+        {pedido});
+    const QVariantList linha = linhas.value(0, QVariantList(4));
+    const QString chavePix = linha.value(0).toString();
+    if (!chavePix.isEmpty()) {
+        conversa.SetSituacao(TSituacaoConversa::saNova);
+        FMensageiro.EnviarMensagem(conversa, 0,
+                                   kAtendente + QStringLiteral(" Segue a chave PIX para pagamento: ") +
+                                       kQuebra + kQuebra + chavePix + kQuebra + kQuebra + kQuebra +
+                                       QStringLiteral("Para retornar ao menu inicial digite *VOLTAR*") +
+                                       kQuebra);
+        return;
+    }
+
+    const double total = linha.value(3).toDouble();
+    const QString documento = DocumentoComprador(linha.value(1).toString()); // throws before any request
+    QJsonObject comprador{{QStringLiteral("name"), linha.value(2).toString()}};
+    if (!documento.isEmpty())
+        comprador.insert(QStringLiteral("cpf_cnpj"), documento);
+    const QJsonObject item{{QStringLiteral("quantity"), 1},
+                           {QStringLiteral("ean"), QStringLiteral("123456")},
+                           {QStringLiteral("sku"), QStringLiteral("123456")},
+                           {QStringLiteral("item_title"), QStringLiteral("PASSAPORTES")},
+                           {QStringLiteral("unit_price"), total}};
+    const QJsonObject cobranca{
+        {QStringLiteral("buyer"), comprador},
+        {QStringLiteral("items"), QJsonArray{item}},
+        {QStringLiteral("order_ref"), QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))},
+        {QStringLiteral("total"), total},
+        {QStringLiteral("wallet"),
+         FConexao1->Conta().pix_ambiente != 0 ? QStringLiteral("pix") : QStringLiteral("shipay-pagador")}};
+
+    QString orderId;
+    bool gravado = false;
+    try {
+        const TRespostaShipay criado = FConexao1->CriarPedido(cobranca);
+        if (!criado.ok)
+            throw std::runtime_error((QStringLiteral("criar pedido PIX: ") + criado.erro).toStdString());
+        orderId = texto(criado.corpo, "order_id");
+        const QString copiaECola = texto(criado.corpo, "qr_code_text").trimmed();
+        const QImage imagem = DesenharQrCodePix(copiaECola);
+        if (FOnQrCode)
+            FOnQrCode(imagem);
+        conversa.setQrcod(copiaECola);
+        conversa.setOrder_id(orderId);
+        FMensageiro.EnviarMensagem(
+            conversa, 0,
+            kMaoLevantada + QStringLiteral(u" Sua compra est\u00E1 quase finalizando!") + kQuebra + kQuebra +
+                kVisto + QStringLiteral(" Pedido: *") +
+                QStringLiteral("%1").arg(conversa.IDPedido(), 6, 10, QChar(u'0')) + u'*' + kQuebra + kQuebra +
+                kVisto + QStringLiteral(" Forma de pagamento: *PIX* no valor de *R$") + valorBR(total) +
+                QStringLiteral("* ") + kQuebra + kQuebra + kAtendente +
+                QStringLiteral(" Segue a chave PIX para pagamento: ") + kQuebra + kQuebra);
+        FDao.RetornaValor(
+            QStringLiteral("UPDATE prod_ecomerce_temp SET order_id = ?, chave_pix = ? WHERE cod = ?"),
+            {orderId, copiaECola, pedido}, QStringLiteral("E"));
+        gravado = true;
+        FMensageiro.EnviarMensagem(conversa, 0, copiaECola);
+    } catch (const std::exception& e) {
+        avisar(QStringLiteral("Cobrança PIX do pedido %1 falhou: %2").arg(pedido).arg(erroDe(e)));
+        // A charge the order does not know of could be paid and never seen: withdraw it.
+        if (!orderId.isEmpty() && !gravado && !CancelarCobranca(orderId))
+            avisar(
+                QStringLiteral("Cobrança PIX %1 não registrada e não cancelada no provedor.").arg(orderId));
+        FMensageiro.EnviarMensagem(conversa, 6, kDigiteNovamente);
+    }
+}
+
+TEstadoCobranca TCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
+                                                     int pedido, const QString& cpf, int cliente) {
+    if (orderId.isEmpty())
+        return TEstadoCobranca::NaoPaga;
+    const TRespostaShipay resposta = FConexao1->ConsultarPedido(orderId);
+    if (!resposta.ok) {
+        avisar(QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(orderId, resposta.erro));
+        return TEstadoCobranca::Desconhecida;
+    }
+    const QString status = texto(resposta.corpo, "status");
+    if (status == kAprovado) {
+        // Even when recording fails now, the order is paid: it stays for the next pass.
+        registrarAprovacao(orderId, chatId, texto(resposta.corpo, "wallet_payment_id"),
+                           QString::number(pedido), cpf, cliente);
+        return TEstadoCobranca::Aprovada;
+    }
+    if (status.isEmpty())
+        return TEstadoCobranca::Desconhecida;
+    return TEstadoCobranca::NaoPaga;
+}
+
+bool TCobrancaPix::CancelarCobranca(const QString& orderId) {
+    const TRespostaShipay resposta = FConexao1->CancelarPedido(orderId);
+    if (!resposta.ok)
+        avisar(QStringLiteral("Cancelamento da cobrança %1 falhou: %2").arg(orderId, resposta.erro));
+    return resposta.ok;
+}
+
+void TCobrancaPix::IniciarConsultas() {
+    FConsultasLigadas = true;
+    if (!FEmPassagem)
+        FTimer.start();
+}
+
+void TCobrancaPix::PararConsultas() {
+    FConsultasLigadas = false;
+    FTimer.stop();
+}
+
+void TCobrancaPix::tmConsultarPagtoTimer() {
+    if (FEmPassagem || !FWhatsAppConectado || !FWhatsAppConectado())
+        return;
+    FTimer.stop();
+    FEmPassagem = true;
+    FLinhas.clear();
+    FLinhaAtual = 0;
+    try {
+        const QList<QVariantList> linhas = FDao.RetornaLinhas(
+            QStringLiteral(
+                "SELECT MIN(t.cliente), MAX(c.cpf), t.cod, MIN(t.order_id), MIN(t.id_conversa), "
+                "MAX(t.pagamento_id), TIME_TO_SEC(TIMEDIFF(CURTIME(), MIN(t.hora))) "
+                "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente "
+                "WHERE t.data_pagamento = CURDATE() AND (t.pagamento_id IS NULL OR (t.pagamento_id IS NOT "
+                "NULL "
+                "AND t.pagamento_enviado = ?)) AND t.order_id IS NOT NULL AND t.finalizado IS NULL "
+                "GROUP BY t.cod"),
+            {QStringLiteral("N")});
+        for (const QVariantList& l : linhas)
+            FLinhas.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString(),
+                            l.value(3).toString(), l.value(4).toString(), l.value(5).toString(),
+                            l.value(6).toLongLong()});
+    } catch (const std::exception& e) {
+        avisar(QStringLiteral("Consulta dos pedidos em aberto falhou: %1").arg(erroDe(e)));
+    }
+    proximaLinha();
+}
+
+void TCobrancaPix::proximaLinha() {
+    if (FLinhaAtual >= FLinhas.size()) {
+        concluirPassagem();
+        return;
+    }
+    const LinhaPassagem linha = FLinhas.at(FLinhaAtual++);
+    // The spacing between status requests is a timer: the bot thread keeps serving the dialogue meanwhile.
+    auto seguir = [this] { QTimer::singleShot(FConfig.espacamentoMs, this, [this] { proximaLinha(); }); };
+    if (linha.decorridoSegundos > FConfig.limitePedidoSegundos && linha.pagamentoId.isEmpty())
+        fecharPedidoVencido(linha, seguir);
+    else
+        ConsultarCobranca(linha.orderId, linha.chatId, linha.pagamentoId, linha.pedido, linha.cpf,
+                          linha.cliente, seguir);
+}
+
+void TCobrancaPix::concluirPassagem() {
+    FEmPassagem = false;
+    FLinhas.clear();
+    if (FConsultasLigadas)
+        FTimer.start();
+    emit PassagemConcluida();
+}
+
+void TCobrancaPix::ConsultarCobranca(const QString& orderId, const QString& chatId,
+                                     const QString& pagamentoId, const QString& pedido, const QString& cpf,
+                                     int cliente, std::function<void()> concluido) {
+    if (!pagamentoId.isEmpty()) {
+        try {
+            enviarPagamentoRegistrado(orderId, chatId, pedido, cpf);
+        } catch (const std::exception& e) {
+            avisar(QStringLiteral("Pagamento %1: %2").arg(orderId, erroDe(e)));
+        }
+        concluido();
+        return;
+    }
+    FConexao2->ConsultarPedido(orderId, [=, this](const TRespostaShipay& resposta) {
+        try {
+            const QString status = resposta.ok ? texto(resposta.corpo, "status") : QString();
+            if (!resposta.ok)
+                avisar(QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(orderId, resposta.erro));
+            else if (status == kAprovado)
+                registrarAprovacao(orderId, chatId, texto(resposta.corpo, "wallet_payment_id"), pedido, cpf,
+                                   cliente);
+            else if (status == kExpirado || status == kCancelado)
+                removerPedido(orderId);
+        } catch (const std::exception& e) {
+            avisar(QStringLiteral("Pagamento %1: %2").arg(orderId, erroDe(e)));
+        }
+        concluido();
+    });
+}
+
+// Past the time limit an order is only removed once the provider says it is not paid and its charge is
+// cancelled, so a payment made near the limit is never lost.
+void TCobrancaPix::fecharPedidoVencido(const LinhaPassagem& linha, std::function<void()> concluido) {
+    FConexao2->ConsultarPedido(linha.orderId, [=, this](const TRespostaShipay& resposta) {
+        try {
+            const QString status = texto(resposta.corpo, "status");
+            if (!resposta.ok || status.isEmpty()) {
+                avisar(
+                    QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(linha.orderId, resposta.erro));
+            } else if (status == kAprovado) {
+                registrarAprovacao(linha.orderId, linha.chatId, texto(resposta.corpo, "wallet_payment_id"),
+                                   linha.pedido, linha.cpf, linha.cliente);
+            } else if (status == kExpirado || status == kCancelado) {
+                removerPedido(linha.orderId);
+            } else {
+                FConexao2->CancelarPedido(linha.orderId, [=, this](const TRespostaShipay& cancelado) {
+                    try {
+                        if (cancelado.ok)
+                            removerPedido(linha.orderId);
+                        else
+                            avisar(QStringLiteral("Cancelamento da cobrança %1 falhou: %2")
+                                       .arg(linha.orderId, cancelado.erro));
+                    } catch (const std::exception& e) {
+                        avisar(QStringLiteral("Pagamento %1: %2").arg(linha.orderId, erroDe(e)));
+                    }
+                    concluido();
+                });
+                return;
+            }
+        } catch (const std::exception& e) {
+            avisar(QStringLiteral("Pagamento %1: %2").arg(linha.orderId, erroDe(e)));
+        }
+        concluido();
+    });
+}
+
+bool TCobrancaPix::registrarAprovacao(const QString& orderId, const QString& chatId,
+                                      const QString& walletPaymentId, const QString& pedido,
+                                      const QString& cpf, int cliente) {
+    // Without the provider's payment id the order id marks the payment, so the order never looks unpaid
+    // again.
+    const QString pagamento = walletPaymentId.isEmpty() ? orderId : walletPaymentId;
+    try {
+        FDao.IniciaTransacao();
+        // Locks the lines; none left unpaid means another path has already recorded this payment.
+        const int pendentes =
+            FDao.RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
+                                             "order_id = ? AND pagamento_id IS NULL FOR UPDATE"),
+                              {orderId}, QString())
+                .toInt();
+        if (pendentes == 0) {
+            FDao.DesfazTransacao();
+            return true;
+        }
+        FDao.RetornaValor(
+            QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_id = ?, pagamento_enviado = ?, "
+                           "data_pagamento = CURDATE() WHERE order_id = ?"),
+            {pagamento, QStringLiteral("S"), orderId}, QStringLiteral("E"));
+        FDao.geravenda(pedido.toInt(), cliente);
+        FDao.ConfirmaTransacao();
+    } catch (const std::exception& e) {
+        FDao.DesfazTransacao();
+        // The commit may have reached the server before the connection dropped: look before giving up.
+        bool gravou = false;
+        try {
+            gravou =
+                FDao.RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE order_id = ? "
+                                                 "AND pagamento_id = ?"),
+                                  {orderId, pagamento}, QString())
+                    .toInt() > 0;
+        } catch (const std::exception&) {
+        }
+        if (!gravou) {
+            avisar(QStringLiteral("Pagamento aprovado do pedido %1 não registrado, nova tentativa na próxima "
+                                  "consulta: %2")
+                       .arg(pedido, erroDe(e)));
+            return false;
+        }
+    }
+    FBridge.Send(chatId, mensagemAprovacao(true, cpf, pedido));
+    return true;
+}
+
+void TCobrancaPix::enviarPagamentoRegistrado(const QString& orderId, const QString& chatId,
+                                             const QString& pedido, const QString& cpf) {
+    try {
+        FDao.IniciaTransacao();
+        const int devidas = FDao.RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
+                                                             "order_id = ? AND pagamento_id IS NOT NULL AND "
+                                                             "pagamento_enviado = ? FOR UPDATE"),
+                                              {orderId, QStringLiteral("N")}, QString())
+                                .toInt();
+        if (devidas == 0) {
+            FDao.DesfazTransacao();
+            return;
+        }
+        FDao.RetornaValor(
+            QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_enviado = ? WHERE order_id = ?"),
+            {QStringLiteral("S"), orderId}, QStringLiteral("E"));
+        FDao.ConfirmaTransacao();
+    } catch (...) {
+        FDao.DesfazTransacao();
+        throw;
+    }
+    FBridge.Send(chatId, mensagemAprovacao(false, cpf, pedido));
+}
+
+void TCobrancaPix::removerPedido(const QString& orderId) {
+    // Lines that carry a payment are never removed.
+    FDao.RetornaValor(
+        QStringLiteral("DELETE FROM prod_ecomerce_temp WHERE order_id = ? AND pagamento_id IS NULL"),
+        {orderId}, QStringLiteral("E"));
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "bot/ICobrancaPix.h"
+#include "bot/pix/TPixConfig.h"
+#include "bot/pix/TShipayCliente.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class IBridgeOperations;
+class TBotDAO;
+class TPixLog;
+class TShipayBloqueante;
+
+// The PIX charge of an order and the follow-up of its payment. Lives on the bot thread with the data module.
+// Payment connection 1 creates and cancels charges for the dialogue and answers at once (bounded by the
+// request time-outs); connection 2 serves the polling pass, which never blocks its thread: each status
+// request is answered through the event loop, and the spacing between requests is a timer.
+class TCobrancaPix : public QObject, public ICobrancaPix {
+    Q_OBJECT
+public:
+    TCobrancaPix(TBotDAO& dao, IBridgeOperations& bridge, IMensageiro& mensageiro, const TPixConfig& config,
+                 const QString& pastaPrograma, QObject* parent = nullptr);
+    ~TCobrancaPix() override;
+
+    // Sets up payment connection 1 or 2 from the PIX account row: environment, exchange log of today,
+    // credentials.
+    void ConfigurarConexao(int conexao);
+
+    // The bridge's login check (Auth without raising); without one the pass never runs.
+    void setWhatsAppConectado(std::function<bool()> conectado) { FWhatsAppConectado = std::move(conectado); }
+    // Receives the charge's QR picture for the main window.
+    void setOnQrCode(std::function<void(const QImage&)> handler) { FOnQrCode = std::move(handler); }
+    // A non-blocking notice to the operator (status line); errors of a pass go here and to the log.
+    void setOnAviso(std::function<void(const QString&)> handler) { FOnAviso = std::move(handler); }
+
+    // ICobrancaPix
+    void GerarQrCode(TBotConversa& conversa, int pedido) override;
+    TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
+                                           const QString& cpf, int cliente) override;
+    bool CancelarCobranca(const QString& orderId) override;
+
+    // The payment polling timer (tmConsultarPagto): started once, for the program's whole run.
+    void IniciarConsultas();
+    void PararConsultas();
+    bool ConsultasAtivas() const { return FTimer.isActive(); }
+    // One polling pass; does nothing while the WhatsApp connection is down or a pass is running.
+    void tmConsultarPagtoTimer();
+    bool PassagemEmAndamento() const { return FEmPassagem; }
+
+    // Asks for one order's payment and acts on the answer; `concluido` runs when it is done (always once).
+    void ConsultarCobranca(const QString& orderId, const QString& chatId, const QString& pagamentoId,
+                           const QString& pedido, const QString& cpf, int cliente,
+                           std::function<void()> concluido);
+
+signals:
+    // After every pass (for the window's status and for tests).
+    void PassagemConcluida();
+
+private:
+    struct LinhaPassagem {
+        int cliente = 0;
+        QString cpf;
+        QString pedido;
+        QString orderId;
+        QString chatId;
+        QString pagamentoId;
+        qint64 decorridoSegundos = 0;
+    };
+
+    std::shared_ptr<TPixLog> logDoDia();
+    void proximaLinha();
+    void concluirPassagem();
+    void fecharPedidoVencido(const LinhaPassagem& linha, std::function<void()> concluido);
+    // Records the approval and the sale in one transaction and tells the customer once. False when the
+    // database failed (the order stays open for the next pass).
+    bool registrarAprovacao(const QString& orderId, const QString& chatId, const QString& walletPaymentId,
+                            const QString& pedido, const QString& cpf, int cliente);
+    void enviarPagamentoRegistrado(const QString& orderId, const QString& chatId, const QString& pedido,
+                                   const QString& cpf);
+    void removerPedido(const QString& orderId);
+    void avisar(const QString& texto);
+
+    TBotDAO& FDao;
+    IBridgeOperations& FBridge;
+    IMensageiro& FMensageiro;
+    TPixConfig FConfig;
+    QString FPastaPrograma;
+    std::shared_ptr<TPixLog> FLog;
+    std::unique_ptr<TShipayBloqueante> FConexao1;
+    TShipayCliente* FConexao2; // child
+    QTimer FTimer;
+    std::function<bool()> FWhatsAppConectado;
+    std::function<void(const QImage&)> FOnQrCode;
+    std::function<void(const QString&)> FOnAviso;
+    bool FEmPassagem = false;
+    bool FConsultasLigadas = false;
+    QList<LinhaPassagem> FLinhas;
+    qsizetype FLinhaAtual = 0;
+};
