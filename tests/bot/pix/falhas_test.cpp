@@ -1,0 +1,177 @@
+#include "CenarioPix.h"
+
+#include "bridge/common/TDialogs.h"
+#include "tests/support/MariaDbServer.h"
+
+#include <QTimer>
+
+// Two approved orders of two chats, waiting for the follow-up.
+class FalhasPix : public CenarioPix {
+protected:
+    void SetUp() override {
+        CenarioPix::SetUp();
+        TDialogs::setHandler([this](TDialogs::Kind, const QString&, const QString& texto) {
+            caixas.append(texto);
+            return true;
+        });
+        for (const QString& chat :
+             {QStringLiteral("5511911111111@c.us"), QStringLiteral("5511922222222@c.us")}) {
+            TBotConversa conversa;
+            const int pedido = NovoPedido({{1, 1}}, chat);
+            conversa.setIDPedido(pedido);
+            cobranca->GerarQrCode(conversa, pedido);
+            ASSERT_FALSE(conversa.Order_id().isEmpty());
+            psp.aprovar(conversa.Order_id());
+            orderIds.append(conversa.Order_id());
+        }
+    }
+    void TearDown() override { TDialogs::resetHandler(); }
+
+    void AmbosPagosUmaVez() {
+        EXPECT_EQ(bridge.envios.size(), 2);
+        QStringList chats;
+        for (const auto& envio : bridge.envios)
+            chats.append(envio.numero);
+        chats.sort();
+        EXPECT_EQ(chats,
+                  (QStringList{QStringLiteral("5511911111111@c.us"), QStringLiteral("5511922222222@c.us")}));
+        EXPECT_EQ(contagem(QStringLiteral("pedido")), 2);
+        EXPECT_EQ(contagem(QStringLiteral("items_pedido")), 2);
+        EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE pagamento_id IS NOT NULL AND "
+                                          "pagamento_enviado = 'S'")),
+                  2);
+    }
+
+    void NadaPago() {
+        EXPECT_TRUE(bridge.envios.isEmpty());
+        EXPECT_EQ(contagem(QStringLiteral("pedido")), 0);
+        EXPECT_EQ(contagem(QStringLiteral("items_pedido")), 0);
+        EXPECT_EQ(contagem(QStringLiteral(
+                      "prod_ecomerce_temp WHERE pagamento_id IS NULL AND order_id IS NOT NULL")),
+                  2);
+    }
+
+    QStringList orderIds;
+    QStringList caixas;
+};
+
+enum class Pane { Caido, Lento, Erro500, JsonInvalido, Fechado };
+
+class FalhaDoProvedor : public FalhasPix, public ::testing::WithParamInterface<Pane> {};
+
+TEST_P(FalhaDoProvedor, NothingIsLostOrDoubledAndTheNextPassRecovers) {
+    config.tempoLimiteMs = 300;
+    criarCobranca();
+    switch (GetParam()) {
+    case Pane::Caido:
+        psp.parar();
+        break;
+    case Pane::Lento:
+        psp.atrasar(600);
+        break;
+    case Pane::Erro500:
+        psp.falhar(TPspDouble::Falha::Erro500);
+        break;
+    case Pane::JsonInvalido:
+        psp.falhar(TPspDouble::Falha::JsonInvalido);
+        break;
+    case Pane::Fechado:
+        psp.falhar(TPspDouble::Falha::Fechar);
+        break;
+    }
+    Passagem();
+    NadaPago();
+    EXPECT_EQ(avisos.size(), 2); // one notice per order, no message box
+    EXPECT_TRUE(caixas.isEmpty());
+
+    psp.atrasar(0);
+    psp.falhar(TPspDouble::Falha::Nenhuma);
+    ASSERT_TRUE(psp.iniciar(QHostAddress::LocalHost, quint16(config.enderecoSandbox.port())));
+    Passagem();
+    AmbosPagosUmaVez();
+    Passagem();
+    AmbosPagosUmaVez();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, FalhaDoProvedor,
+                         ::testing::Values(Pane::Caido, Pane::Lento, Pane::Erro500, Pane::JsonInvalido,
+                                           Pane::Fechado));
+
+TEST_F(FalhasPix, TokensDyingInTheMiddleOfAPassAreRenewedWithinThePass) {
+    config.espacamentoMs = 300;
+    criarCobranca();
+    const int antes = psp.autenticacoes();
+    cobranca->tmConsultarPagtoTimer();
+    QTimer revogar;
+    revogar.setSingleShot(true);
+    QObject::connect(&revogar, &QTimer::timeout, &revogar, [this] { psp.revogarTokens(); });
+    revogar.start(150); // after the first status request, before the second
+    Passagem();
+    AmbosPagosUmaVez();
+    EXPECT_EQ(psp.autenticacoes(), antes + 2); // the pass's first token, then one after the revocation
+}
+
+TEST_F(FalhasPix, SaleFailureUndoesThePaymentRecordAndTheNextPassRecordsItOnce) {
+    exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON pedido FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'venda recusada'"));
+    Passagem();
+    NadaPago(); // the lines' payment was undone with the failed sale: never half paid
+    EXPECT_EQ(avisos.size(), 2);
+    EXPECT_TRUE(caixas.isEmpty());
+
+    exec(QStringLiteral("DROP TRIGGER recusa"));
+    Passagem();
+    AmbosPagosUmaVez();
+}
+
+TEST_F(FalhasPix, DatabaseRestartedDuringAPassLosesNothingAndDoublesNothing) {
+    psp.atrasar(200); // the status answers arrive while the server is down or just back
+    cobranca->tmConsultarPagtoTimer();
+    QString erro;
+    ASSERT_TRUE(MariaDbServer::shared().restart(&erro)) << erro.toStdString();
+    QElapsedTimer relogio;
+    relogio.start();
+    while (cobranca->PassagemEmAndamento() && relogio.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    db.db().close();
+    ASSERT_TRUE(db.db().open());
+    if (bridge.envios.size() < 2)
+        Passagem();
+    AmbosPagosUmaVez();
+    Passagem();
+    AmbosPagosUmaVez();
+}
+
+// The dialogue's last question to the provider (idle closing) and a pass asking about the same approved
+// order at the same time: one sale, one message.
+TEST_F(FalhasPix, ClosingCheckRacingAPassSellsAndAnnouncesOnce) {
+    psp.atrasar(150);
+    cobranca->tmConsultarPagtoTimer(); // its status request is in flight
+    const int pedido = valor(QStringLiteral("SELECT cod FROM prod_ecomerce_temp WHERE order_id = '") +
+                             orderIds[0] + QStringLiteral("'"))
+                           .toInt();
+    EXPECT_EQ(cobranca->ConfirmarAntesDeFechar(orderIds[0], QStringLiteral("5511911111111@c.us"), pedido,
+                                               QStringLiteral("529.982.247-25"), 7),
+              TEstadoCobranca::Aprovada);
+    Passagem();
+    AmbosPagosUmaVez();
+}
+
+TEST_F(FalhasPix, PassesNeverOverlapAndTheThreadServesOtherWorkBetweenRequests) {
+    config.espacamentoMs = 200;
+    criarCobranca();
+    cobranca->IniciarConsultas();
+    cobranca->tmConsultarPagtoTimer();
+    EXPECT_FALSE(cobranca->ConsultasAtivas()); // off during its own pass
+    bool atendidoDuranteAPassagem = false;
+    QTimer::singleShot(50, cobranca.get(), [&] {
+        atendidoDuranteAPassagem = cobranca->PassagemEmAndamento();
+        cobranca->tmConsultarPagtoTimer(); // a second tick while the pass runs does nothing
+    });
+    Passagem();
+    EXPECT_TRUE(atendidoDuranteAPassagem);
+    EXPECT_EQ(StatusRequests(orderIds[0]), 1);
+    EXPECT_EQ(StatusRequests(orderIds[1]), 1);
+    EXPECT_TRUE(cobranca->ConsultasAtivas()); // back on after the pass
+    AmbosPagosUmaVez();
+}
