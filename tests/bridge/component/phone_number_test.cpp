@@ -1,5 +1,5 @@
-#include "bridge/common/ZEzuvedAdjusteNumber.h"
 #include "bridge/common/ZEzuvedError.h"
+#include "bridge/component/ZEzuvedAdjusteNumber.h"
 #include "bridge/texts/TTranslatorInject.h"
 
 #include <gtest/gtest.h>

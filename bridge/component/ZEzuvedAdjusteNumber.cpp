@@ -1,4 +1,4 @@
-#include "bridge/common/ZEzuvedAdjusteNumber.h"
+#include "bridge/component/ZEzuvedAdjusteNumber.h"
 
 #include "bridge/common/WebText.h"
 #include "bridge/common/ZEzuvedError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/common/TypeNumber.h"
+#include "bridge/records/TTypeNumber.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,0 +1,345 @@
+#include "CapturingRunner.h"
+#include "LocalHttpServer.h"
+
+#include "bridge/common/TDialogs.h"
+#include "bridge/common/TIniFile.h"
+#include "bridge/runtime/TCEFConfig.h"
+#include "bridge/script/TCSVImport.h"
+#include "bridge/script/TUrlIndy.h"
+#include "bridge/script/VersionCompare.h"
+#include "bridge/script/ZEzuvedJS.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// A command script as the publisher writes it: the version header as comments, the markers, padding.
+QByteArray scriptText(int lines, const char* values = "1.0;3.8.1.0;78.3.0", const char* padding = "// line") {
+    QByteArray text = "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\r\n//" + QByteArray(values) + "\r\n";
+    text +=
+        "if (!window.Store) { window.Store = {}; }\r\nwindow.WAPI = {};\r\nwindow.Store.Chat.find = 1;\r\n";
+    for (int i = 5; i < lines; ++i)
+        text += QByteArray(padding) + "\r\n";
+    return text;
+}
+
+struct Dialog {
+    TDialogs::Kind kind;
+    QString text;
+};
+
+class ZEzuvedJSTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
+        TDialogs::setHandler([this](TDialogs::Kind kind, const QString&, const QString& text) {
+            dialogs.push_back({kind, text});
+            return true;
+        });
+        { TCEFConfig(program()).StartMainProcess(); }
+    }
+    void TearDown() override { TDialogs::resetHandler(); }
+
+    QString folder() const { return dir.path() + QLatin1Char('/'); }
+    QString program() const { return folder() + u8("chatbotbrivo"); }
+    QString jsAbr() const { return folder() + u8("js.abr"); }
+
+    // A runtime whose last good load is minutesAgo minutes old.
+    std::unique_ptr<TCEFConfig> runtimeLoadedAgo(int minutesAgo) {
+        TIniFile(folder() + u8("ConfZEzuved.ini"))
+            .WriteString(u8("Zezuved Comp"), u8("Ultima interação"),
+                         TCEFConfig::FormatStamp(QDateTime::currentDateTime().addSecs(-60 * minutesAgo)));
+        auto runtime = std::make_unique<TCEFConfig>(program());
+        runtime->StartMainProcess();
+        return runtime;
+    }
+    std::unique_ptr<ZEzuvedJS> manager(TCEFConfig& runtime) {
+        auto js = std::make_unique<ZEzuvedJS>(runtime, false);
+        js->setJSURL(server.url());
+        js->setTempFolder(dir.path() + u8("/tmp"));
+        QDir().mkpath(dir.path() + u8("/tmp"));
+        return js;
+    }
+    void writeFile(const QString& path, const QByteArray& bytes) const {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray readFile(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    std::vector<Dialog> dialogs;
+};
+
+} // namespace
+
+TEST_F(ZEzuvedJSTest, AFreshLocalCopyIsUsedWithoutADownload) {
+    writeFile(jsAbr(), scriptText(1400, "2.5;3.8.1.0;78.3.0"));
+    auto runtime = runtimeLoadedAgo(49);
+    auto js = manager(*runtime);
+    EXPECT_TRUE(js->UpdateNow());
+    EXPECT_TRUE(js->Ready());
+    EXPECT_EQ(js->JSVersion(), u8("2.5"));
+    EXPECT_EQ(js->JSScript().size(), 1400);
+    EXPECT_EQ(server.hits(), 0);
+}
+
+TEST_F(ZEzuvedJSTest, AStaleCopyIsReplacedByAGoodDownload) {
+    writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    server.respond(200, scriptText(1500, "2.0;3.8.1.0;78.3.0"));
+    auto runtime = runtimeLoadedAgo(52);
+    ASSERT_TRUE(runtime->PathJsOverdue());
+    auto js = manager(*runtime);
+    int updates = 0;
+    js->OnUpdateJS = [&] { ++updates; };
+    EXPECT_TRUE(js->UpdateNow());
+    EXPECT_EQ(server.hits(), 1);
+    EXPECT_EQ(js->JSVersion(), u8("2.0"));
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(readFile(jsAbr()), scriptText(1500, "2.0;3.8.1.0;78.3.0"));
+    EXPECT_TRUE(QFile::exists(js->DownloadFile()));
+    EXPECT_FALSE(runtime->PathJsOverdue());
+    js.reset();
+    EXPECT_FALSE(QFile::exists(dir.path() + u8("/tmp/GetZEzuved.tmp"))); // removed with the manager
+}
+
+TEST_F(ZEzuvedJSTest, WithoutAutoUpdateAndWithoutLocalFileNothingIsReady) {
+    server.respond(200, scriptText(1500));
+    auto runtime = runtimeLoadedAgo(120);
+    auto js = manager(*runtime);
+    js->setAutoUpdate(false);
+    EXPECT_FALSE(js->UpdateNow());
+    EXPECT_FALSE(js->Ready());
+    EXPECT_TRUE(js->JSScript().isEmpty());
+    EXPECT_EQ(server.hits(), 0);
+}
+
+struct BadDownloadCase {
+    const char* name;
+    int status;
+    QByteArray body;
+};
+
+class BadDownloadTest : public ZEzuvedJSTest, public ::testing::WithParamInterface<BadDownloadCase> {};
+
+TEST_P(BadDownloadTest, IsDroppedAndTheLocalCopyUsed) {
+    writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    server.respond(GetParam().status, GetParam().body);
+    auto runtime = runtimeLoadedAgo(60);
+    auto js = manager(*runtime);
+    EXPECT_TRUE(js->UpdateNow());
+    EXPECT_EQ(server.hits(), 1);
+    EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    EXPECT_FALSE(QFile::exists(js->DownloadFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, BadDownloadTest,
+    ::testing::Values(BadDownloadCase{"TooShort", 200, scriptText(1399)},
+                      BadDownloadCase{"Empty", 200, QByteArray()},
+                      BadDownloadCase{"ServerError", 500, scriptText(1500)},
+                      BadDownloadCase{"Binary", 200,
+                                      QByteArray(200000, '\0') + QByteArray("\xff\xfe\x01", 3)},
+                      BadDownloadCase{"BrokenHeader", 200, scriptText(1500, "")},
+                      BadDownloadCase{"NoMarkers", 200,
+                                      "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\n//2.0;3.8;78\n" +
+                                          QByteArray(1500 * 3, '\n').replace("\n", "x;\n")}),
+    [](const ::testing::TestParamInfo<BadDownloadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZEzuvedJSTest, AServerErrorIsShownAsAWarning) {
+    server.respond(404, "nada");
+    auto runtime = runtimeLoadedAgo(60);
+    auto js = manager(*runtime);
+    EXPECT_FALSE(js->UpdateNow());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, TDialogs::Kind::Warning);
+    EXPECT_TRUE(dialogs[0].text.startsWith(u8("Erro HTTP GET (js.abr) "))) << dialogs[0].text.toStdString();
+}
+
+TEST_F(ZEzuvedJSTest, ASilentServerTimesOutAndTheLocalCopyIsUsed) {
+    writeFile(jsAbr(), scriptText(1400));
+    server.neverAnswer();
+    auto runtime = runtimeLoadedAgo(60);
+    auto js = manager(*runtime);
+    js->setAutoUpdateTimeOut(1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(js->UpdateNow());
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(js->Ready());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, u8("Erro HTTP GET (js.abr) Read timed out"));
+}
+
+TEST_F(ZEzuvedJSTest, ADownloadMustMatchItsPin) {
+    const QByteArray good = scriptText(1500, "2.0;3.8.1.0;78.3.0");
+    writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    server.respond(200, good);
+    auto runtime = runtimeLoadedAgo(60);
+    auto js = manager(*runtime);
+    js->setExpectedSha256(
+        QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex()));
+    EXPECT_TRUE(js->UpdateNow());
+    EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+
+    auto stale = runtimeLoadedAgo(60);
+    auto pinned = manager(*stale);
+    pinned->setExpectedSha256(
+        QString::fromLatin1(QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex()).toUpper());
+    EXPECT_TRUE(pinned->UpdateNow());
+    EXPECT_EQ(pinned->JSVersion(), u8("2.0"));
+    EXPECT_EQ(readFile(jsAbr()), good);
+}
+
+struct LocalFileCase {
+    const char* name;
+    QByteArray bytes;
+    bool ready;
+};
+
+class LocalFileTest : public ZEzuvedJSTest, public ::testing::WithParamInterface<LocalFileCase> {};
+
+TEST_P(LocalFileTest, LoadsOnlyAValidScript) {
+    writeFile(jsAbr(), GetParam().bytes);
+    auto runtime = runtimeLoadedAgo(10);
+    auto js = manager(*runtime);
+    EXPECT_EQ(js->UpdateNow(), GetParam().ready);
+    EXPECT_EQ(js->Ready(), GetParam().ready);
+    if (!GetParam().ready)
+        EXPECT_TRUE(js->JSScript().isEmpty());
+    EXPECT_EQ(readFile(jsAbr()), GetParam().bytes); // a local load never rewrites js.abr
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LocalFileTest,
+    ::testing::Values(
+        LocalFileCase{"Exactly1400Lines", scriptText(1400), true},
+        LocalFileCase{"Only1399Lines", scriptText(1399), false}, LocalFileCase{"Empty", QByteArray(), false},
+        LocalFileCase{"Binary", QByteArray(3 << 20, '\x01'), false},
+        LocalFileCase{"TenMegabytes",
+                      scriptText(1400, "1.0;3.8.1.0;78.3.0", QByteArray(7500, 'x').constData()), true},
+        LocalFileCase{"NoSeparatorInLineOne", "//Version_JS\r\n//1.0\r\n" + scriptText(1500), false},
+        LocalFileCase{"HeaderWithoutVersionFields", scriptText(1500).replace("Version_JS", "Versao"), false},
+        LocalFileCase{"EmptyVersionJs", scriptText(1500, ";3.8.1.0;78.3.0"), false},
+        LocalFileCase{"EmptyFieldKeepsItsPlace", scriptText(1500, "1.0;;78.3.0"), true}),
+    [](const ::testing::TestParamInfo<LocalFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZEzuvedJSTest, ReadsTheHeaderFields) {
+    auto runtime = runtimeLoadedAgo(10);
+    auto js = manager(*runtime);
+    ASSERT_TRUE(
+        js->ReadCSV({u8("//Version_JS;Version_ZEzuvedMin;Version_CEF4Min;Extra"), u8("// 1.0 ;;78.3.0;x")}));
+    EXPECT_EQ(js->InjectJSDefine().Version_JS, u8("1.0"));
+    EXPECT_EQ(js->InjectJSDefine().Version_ZEzuvedMin, u8(""));
+    EXPECT_EQ(js->InjectJSDefine().Version_CEF4Min, u8("78.3.0"));
+}
+
+struct CompatCase {
+    const char* values;
+    bool valid;
+    const char* dialogStart; // "" when no dialog
+};
+
+class CompatibilityTest : public ZEzuvedJSTest, public ::testing::WithParamInterface<CompatCase> {};
+
+TEST_P(CompatibilityTest, ANewerDemandSetsTheErrorFlagAndShowsWhy) {
+    auto runtime = runtimeLoadedAgo(10);
+    auto js = manager(*runtime);
+    js->OnErrorInternal = [](const QString&, const QString&) {};
+    EXPECT_EQ(js->ValidaJs(ZEzuvedJS::SplitLines(scriptText(1400, GetParam().values))), GetParam().valid);
+    EXPECT_EQ(runtime->ErrorInt(), !GetParam().valid);
+    if (GetParam().valid) {
+        EXPECT_TRUE(dialogs.empty());
+        return;
+    }
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, TDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs[0].text.startsWith(u8(GetParam().dialogStart))) << dialogs[0].text.toStdString();
+    // once set, every later validation fails at once
+    EXPECT_FALSE(js->ValidaJs(ZEzuvedJS::SplitLines(scriptText(1400))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, CompatibilityTest,
+    ::testing::Values(CompatCase{"1.0;3.8.1.1;78.3.0", false,
+                                 "Sua versão do componente ZEzuved não é compatível"},
+                      CompatCase{"1.0;3.8;78.3.0", true, ""}, CompatCase{"1.0;3.8.1.0;106.1.0", true, ""},
+                      CompatCase{"1.0;3.8.1.0;78.3.1", false, "Sua versão do CEF4 não é compatível"}));
+
+TEST_F(ZEzuvedJSTest, TheRuntimeVersionTextNamesBothVersions) {
+    auto runtime = runtimeLoadedAgo(10);
+    auto js = manager(*runtime);
+    js->OnErrorInternal = [](const QString&, const QString&) {};
+    js->ValidaJs(ZEzuvedJS::SplitLines(scriptText(1400, "1.0;3.8.1.0;79.0.0")));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(dialogs[0].text.endsWith(u8("\r\nVersão requerida: 79.0.0\r\nVersão identificada: 78.3.0")));
+}
+
+struct VersionCase {
+    const char* external;
+    const char* internal;
+    bool compatible;
+};
+
+class VersionCompareTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(VersionCompareTest, ComparesPartByPartWithThreeDigits) {
+    EXPECT_EQ(VerificaCompatibilidadeVersao(u8(GetParam().external), u8(GetParam().internal)),
+              GetParam().compatible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VersionCompareTest,
+                         ::testing::Values(VersionCase{"3.8.1.1", "3.8.1.0", false},
+                                           VersionCase{"3.8", "3.8.1.0", true},
+                                           VersionCase{"3,8,1,0", "3.8.1.0", true},
+                                           VersionCase{"106.1.0", "78.3.0", true},
+                                           VersionCase{"abc", "78.3.0", true}, VersionCase{"", "", true}));
+
+TEST(VersionNumber, ReadsEachPartAsThreeDigits) {
+    EXPECT_EQ(VersaoComoNumero(u8("3.8.1.0")), 300800100000);
+    EXPECT_EQ(VersaoComoNumero(u8("78.3.0")), 780300000);
+    EXPECT_EQ(VersaoComoNumero(u8("x.1")), 0);
+}
+
+TEST(CSVImport, KeepsEmptyFieldsInPlaceAndFailsOnNothing) {
+    TCSVImport table;
+    EXPECT_FALSE(table.ImportarCSV_viaTexto(QString()));
+    EXPECT_FALSE(table.ImportarCSV_viaArquivo(u8("/nao/existe.csv")));
+    ASSERT_TRUE(table.ImportarCSV_viaTexto(u8(" a;b;;c\n1;;;3\n")));
+    EXPECT_EQ(table.FieldNames(), (QStringList{u8("a"), u8("b"), u8("c")}));
+    EXPECT_EQ(table.Value(0, u8("a")), u8("1"));
+    EXPECT_EQ(table.Value(0, u8("b")), u8(""));
+    EXPECT_EQ(table.Value(0, u8("c")), u8(""));
+    EXPECT_FALSE(table.ImportarCSV_viaTexto(u8("a;b\n1;2\n\n3;4")));
+    EXPECT_EQ(table.RecordCount(), 0);
+}
+
+TEST(DownloadAddress, OnlyHttpsOrLoopbackHttp) {
+    EXPECT_TRUE(TUrlIndy::AddressAllowed(QUrl(u8("https://example.com/js.abr"))));
+    EXPECT_TRUE(TUrlIndy::AddressAllowed(QUrl(u8("http://127.0.0.1:8080/js.abr"))));
+    EXPECT_TRUE(TUrlIndy::AddressAllowed(QUrl(u8("http://localhost/js.abr"))));
+    EXPECT_TRUE(TUrlIndy::AddressAllowed(QUrl(u8("http://[::1]/js.abr"))));
+    EXPECT_FALSE(TUrlIndy::AddressAllowed(QUrl(u8("http://example.com/js.abr"))));
+    EXPECT_FALSE(TUrlIndy::AddressAllowed(QUrl(u8("http://127.0.0.1.example.com/js.abr"))));
+    EXPECT_FALSE(TUrlIndy::AddressAllowed(QUrl(u8("ftp://127.0.0.1/js.abr"))));
+    EXPECT_FALSE(TUrlIndy::AddressAllowed(QUrl(u8("file:///etc/passwd"))));
+}
