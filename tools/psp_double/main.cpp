@@ -22,7 +22,11 @@ int main(int argc, char** argv) {
     parser.addOptions({porta, access, secret, client});
     parser.process(app);
 
+    // By default it accepts the demo database's PIX account.
     TPspDouble::Credenciais credenciais;
+    credenciais.accessKey = QStringLiteral("demo-access-key");
+    credenciais.secretKey = QStringLiteral("demo-secret-key");
+    credenciais.clientId = QStringLiteral("demo-client-id");
     if (parser.isSet(access))
         credenciais.accessKey = parser.value(access);
     if (parser.isSet(secret))

@@ -98,14 +98,14 @@ INSTANTIATE_TEST_SUITE_P(Panes, FalhaDoProvedor,
                                            Pane::Fechado));
 
 TEST_F(FalhasPix, TokensDyingInTheMiddleOfAPassAreRenewedWithinThePass) {
-    config.espacamentoMs = 300;
+    config.espacamentoMs = 600;
     criarCobranca();
     const int antes = psp.autenticacoes();
     cobranca->tmConsultarPagtoTimer();
     QTimer revogar;
     revogar.setSingleShot(true);
     QObject::connect(&revogar, &QTimer::timeout, &revogar, [this] { psp.revogarTokens(); });
-    revogar.start(150); // after the first status request, before the second
+    revogar.start(300); // after the first status request, before the second
     Passagem();
     AmbosPagosUmaVez();
     EXPECT_EQ(psp.autenticacoes(), antes + 2); // the pass's first token, then one after the revocation

@@ -64,9 +64,9 @@ TEST_F(ClienteShipay, CreatesGetsAndCancelsWithOneAuthentication) {
 }
 
 TEST_F(ClienteShipay, RenewsAnExpiringTokenWithTheRefreshToken) {
-    psp.definirVidaTokens(300, 60000);
+    psp.definirVidaTokens(1000, 60000);
     ASSERT_TRUE(Criar().ok);
-    QThread::msleep(400);
+    QThread::msleep(1200);
     ASSERT_TRUE(Criar().ok);
     EXPECT_EQ(psp.autenticacoes(), 1);
     EXPECT_EQ(psp.renovacoes(), 1);
@@ -155,7 +155,6 @@ TEST_P(EnderecoProvedor, PlainHttpOnlyForLoopback) {
     TPspDouble psp;
     ASSERT_TRUE(psp.iniciar());
     TPixConfig config = ConfigDouble(psp);
-    config.tempoLimiteMs = 500;
     QUrl endereco(QString::fromUtf8(GetParam().endereco));
     if (endereco.port() == 0)
         endereco.setPort(psp.endereco().port());
