@@ -1,0 +1,470 @@
+#include "bot/dialogue/TAtendimento.h"
+
+#include "bot/TBotConversa.h"
+#include "bot/dialogue/EAtendimento.h"
+#include "bridge/common/BridgeOperations.h"
+#include "data/TBotDAO.h"
+#include "data/TTextoUtil.h"
+
+#include <QDate>
+#include <QImage>
+
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Emoji, written by code point so that no joiner or selector is lost.
+const QString kAtendente = u"\U0001F469\U0001F3FC\u200D\U0001F4BC"_s;
+const QString kDesculpa = u"\U0001F64D\U0001F3FC\u200D\u2640"_s;
+const QString kDespedida = u"\U0001F481\U0001F3FC\u200D\u2640"_s;
+const QString kXis = u"\u274C"_s;
+const QString kInterrogacao = u"\u2049"_s;
+const QString kRelogio = u"\U0001F552"_s;
+
+QString Tecla(char digito) {
+    return QString(QChar::fromLatin1(digito)) + u"\uFE0F\u20E3"_s;
+}
+
+// In every text below "\\n" is the two characters backslash and n, which the bridge's script turns into a
+// line break; the bot never puts a real line break into a message.
+const QString MENSAGEM_VOLTAR_INICIO = u"\\nPara retornar ao menu inicial digite *VOLTAR*\\n"_s;
+const QString MENSAGEM_TEMPO_PEDIDO = u"\\n*Importante*: Você tem um tempo de %s 5 minutos para finalizar "
+                                      u"sua compra. Caso ultrapasse esse tempo, "
+                                      u"seu pedido será *cancelado* automaticamente."_s;
+
+const QString kSaudacoes = u"OI.OLA.OOI.OII.VOLTAR.BOA TARDE.BOM DIA"_s;
+const QString kVoltar = u"VOLTAR"_s;
+
+// Only the placeholder of the fixed notice is replaced, so a "%s" in a name or product reaches the customer
+// as typed.
+QString AvisoTempo() {
+    QString aviso = MENSAGEM_TEMPO_PEDIDO;
+    return aviso.replace(u"%s"_s, kRelogio);
+}
+
+QString OpcoesCompra() {
+    return Tecla('1') + u" *Continuar comprando;* \\n"_s + Tecla('2') + u" *Finalizar compra;* \\n"_s +
+           Tecla('3') + u" *Cancelar compra;* \\n"_s;
+}
+
+QString TrocaBrancos(QString texto) {
+    return texto.replace(u' ', u'+');
+}
+
+// A digit string read as a number however long it is: anything beyond the 64-bit range stays at its maximum,
+// which is larger than every product code and quantity.
+qint64 LerNumero(const QString& digitos) {
+    qint64 numero = 0;
+    for (const QChar c : digitos) {
+        const int d = c.unicode() - u'0';
+        if (numero > (std::numeric_limits<qint64>::max() - d) / 10)
+            return std::numeric_limits<qint64>::max();
+        numero = numero * 10 + d;
+    }
+    return numero;
+}
+
+QString Dobrada(const QString& resposta) {
+    return Acentos(resposta).toUpper();
+}
+
+} // namespace
+
+TAtendimento::TAtendimento(TBotDAO& dao, IBridgeOperations& bridge, TAtendimentoConfig config,
+                           QObject* parent)
+    : QObject(parent), FDao(dao), FBridge(bridge), FConfig(std::move(config)) {}
+
+TBotConversa& TAtendimento::Conversa() const {
+    if (FConversaAtual == nullptr)
+        throw EAtendimento(u"Nenhuma conversa em atendimento."_s);
+    return *FConversaAtual;
+}
+
+void TAtendimento::GestorInteracao(TBotConversa& conversa) {
+    FConversaAtual = &conversa;
+    if (conversa.Telefone() == u"55"_s + SoNumero(FConfig.NumeroProprio))
+        return;
+
+    // Looked up on every call until registered, so a customer registered by the staff meanwhile is known.
+    if (conversa.Cliente() == 0) {
+        QString nome;
+        conversa.setCliente(FDao.verificaCliente(conversa.Telefone(), nome));
+        if (!nome.isEmpty())
+            conversa.setNome(nome);
+        conversa.setUsuario(1);
+        conversa.setDataPedido(QDate::currentDate());
+    }
+
+    switch (conversa.Situacao()) {
+    case TSituacaoConversa::saNova:
+        EnviarMenu_Principal(conversa.Cliente());
+        return;
+    case TSituacaoConversa::saEmAtendimento:
+        AtenderEtapa(conversa);
+        return;
+    case TSituacaoConversa::saInativa:
+        EnviarAvisoInativo(conversa.Cliente());
+        return;
+    default:
+        return;
+    }
+}
+
+void TAtendimento::VoltarOuInvalida(const QString& dobrada) {
+    if (dobrada.contains(kVoltar))
+        EnviarMenu_Principal(Conversa().Cliente());
+    else
+        EnviarAvisoOpcaoInvalida();
+}
+
+void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
+    const QString bruta = conversa.Resposta();
+    const QString digitos = SoNumero(bruta);
+    const QString dobrada = Dobrada(bruta);
+
+    if (!dobrada.isEmpty() && kSaudacoes.contains(dobrada) && conversa.Etapa() <= 0) {
+        EnviarMenu_Principal(conversa.Cliente());
+        return;
+    }
+
+    switch (conversa.Etapa()) {
+    case 1:
+        if (bruta == u"1"_s)
+            Enviar_Opcoes();
+        else if (bruta == u"2"_s)
+            Enviar_LinkAtendimento();
+        else if (bruta == u"3"_s)
+            Enviar_endereco();
+        else if (bruta == u"4"_s)
+            Enviar_finalizarPedido(conversa.IDPedido());
+        else if (bruta == u"5"_s)
+            Enviar_folder();
+        else
+            VoltarOuInvalida(dobrada);
+        return;
+    case 2:
+        if (bruta.isEmpty())
+            EnviarAvisoOpcaoInvalida();
+        else if (!digitos.isEmpty())
+            Solicitar_quantidade(LerNumero(digitos));
+        else
+            VoltarOuInvalida(dobrada);
+        return;
+    case 5: {
+        const qint64 quantidade = LerNumero(digitos);
+        if (!digitos.isEmpty() && quantidade >= 1 && quantidade <= 9) {
+            conversa.setIDInc(conversa.IDInc() + 1);
+            gravaProdutoPedido(conversa.IDPedido(), conversa.IDInc(), conversa.Produto(),
+                               static_cast<int>(quantidade), conversa.Cliente());
+        }
+        return;
+    }
+    case 6:
+        if (digitos == u"1"_s)
+            Enviar_Opcoes();
+        else if (digitos == u"2"_s) {
+            if (FCobrancaPix == nullptr)
+                throw EAtendimento(u"Cobrança PIX não configurada."_s);
+            FCobrancaPix->GerarQrCode(conversa, conversa.IDPedido());
+        } else if (digitos == u"3"_s)
+            Enviar_ConfirmacaoCancelamento();
+        else if (!digitos.isEmpty())
+            EnviarAvisoOpcaoInvalida();
+        else
+            VoltarOuInvalida(dobrada);
+        return;
+    case 16:
+        if (bruta.size() >= 10)
+            Solicita_cpf(bruta.toUpper());
+        else
+            VoltarOuInvalida(dobrada);
+        return;
+    case 17:
+        if (SetCPF(digitos))
+            Gravacliente(conversa.Nome().toUpper(), digitos, conversa.Telefone());
+        else
+            VoltarOuInvalida(dobrada);
+        return;
+    case 21:
+        if (digitos == u"1"_s)
+            ConfirmaCancelamentoPedido();
+        else if (digitos == u"2"_s)
+            EnviarMenu_Principal(conversa.Cliente());
+        else if (!digitos.isEmpty())
+            EnviarAvisoOpcaoInvalida();
+        else
+            VoltarOuInvalida(dobrada);
+        return;
+    default:
+        return;
+    }
+}
+
+void TAtendimento::EnviarMensagem(int etapa, const QString& texto, const QString& imagem) {
+    TBotConversa& conversa = Conversa();
+    conversa.setEtapa(etapa);
+    conversa.setPergunta(texto);
+    conversa.setResposta(QString());
+    if (!imagem.isEmpty())
+        FBridge.SendBase64(u"data:image/jpg;base64,"_s + imagem, conversa.ID(), u"file"_s, texto);
+    else if (!texto.isEmpty())
+        FBridge.Send(conversa.ID(), texto, QString());
+}
+
+void TAtendimento::EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) {
+    TBotConversa* const anterior = FConversaAtual;
+    FConversaAtual = &conversa;
+    EnviarMensagem(etapa, texto);
+    FConversaAtual = anterior;
+}
+
+QString TAtendimento::GeraMenu() const {
+    return Tecla('1') + u" Comprar Passaportes ou Quiosques \\n"_s + Tecla('2') +
+           u" Fale com um atendente \\n"_s + Tecla('3') + u" Nosso endereço \\n"_s + AvisoTempo();
+}
+
+void TAtendimento::EnviarMenu_Principal(int cliente) {
+    TBotConversa& conversa = Conversa();
+    conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    const QString apresentacao = u"Você está no *Atendimento da "_s + FDao.Parametros().fantasia +
+                                 u".*  \\n"_s + u"Meu nome é Mela e vou te atender. \\n\\n"_s;
+    if (cliente <= 0) {
+        EnviarMensagem(
+            16, kAtendente + u"Olá ! \\n"_s + apresentacao +
+                    u"Identifiquei que você é novo aqui. Seja bem vindo! Poderia dizer seu nome completo?"_s);
+        return;
+    }
+    conversa.setIDPedido(FDao.retornaPedidoCliente(cliente));
+    if (conversa.IDPedido() > 0) {
+        VerificaPedidosEmAberto(cliente);
+        return;
+    }
+    EnviarMensagem(1, kAtendente + u"Olá *"_s + conversa.Nome() + u"*!\\n"_s + apresentacao +
+                          u"Por favor *escolha* uma das opções abaixo:\\n\\n"_s + GeraMenu());
+}
+
+bool TAtendimento::VerificaPedidosEmAberto(int cliente) {
+    QString resumo;
+    FDao.verificaPedidoEmaberto(cliente, resumo);
+    if (resumo.isEmpty())
+        return false;
+    TBotConversa& conversa = Conversa();
+    conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    EnviarMensagem(
+        6, kAtendente + u" *Olá "_s + conversa.Nome() + u"* \\n"_s +
+               u"*Que bom que retornou, encontrei esta compra em aberto, o que deseja fazer?* \\n\\n"_s +
+               resumo + u"\\n\\n"_s + kAtendente + u" Digite uma opção: \\n\\n"_s + Tecla('2') +
+               u" *Finalizar compra; (Aguardar gerar QRCODE)* \\n"_s + Tecla('3') +
+               u" *Cancelar compra;* \\n"_s);
+    return true;
+}
+
+void TAtendimento::Enviar_Opcoes() {
+    Conversa().SetSituacao(TSituacaoConversa::saEmAtendimento);
+    QString produtos;
+    FDao.ListaMenuProdutos(produtos);
+    EnviarMensagem(2, kAtendente + u"Digite o *CODIGO* da opção desejada: \\n\\n"_s + produtos + u"\\n"_s +
+                          MENSAGEM_VOLTAR_INICIO);
+}
+
+void TAtendimento::Solicitar_quantidade(qint64 produto) {
+    // A code beyond the integer range names no product and is not even asked for.
+    const bool cabe =
+        produto >= std::numeric_limits<int>::min() && produto <= std::numeric_limits<int>::max();
+    const int codigo = cabe ? FDao.ValidaProduto(static_cast<int>(produto)) : 0;
+    if (codigo > 0) {
+        TBotConversa& conversa = Conversa();
+        conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
+        conversa.setProduto(codigo);
+        EnviarMensagem(5, kAtendente + u"Agora, digite a quantidade desejada: \\n\\n"_s +
+                              MENSAGEM_VOLTAR_INICIO);
+        return;
+    }
+    QString produtos;
+    FDao.ListaMenuProdutos(produtos);
+    EnviarMensagem(2, kDesculpa + kInterrogacao + u" Desculpe, o número escolhido *não é válido*.\\n\\n"_s +
+                          kAtendente + u"Digite novamente o *número* do produto desejado: \\n\\n"_s +
+                          produtos + u"\\n"_s + MENSAGEM_VOLTAR_INICIO);
+}
+
+void TAtendimento::gravaProdutoPedido(int pedido, int item, int produto, int quantidade, int cliente) {
+    TBotConversa& conversa = Conversa();
+    conversa.setIDPedido(FDao.InsereItemPedido(pedido, cliente, conversa.ID(), produto, item, quantidade));
+    conversa.setProduto(0);
+    QString resumo;
+    FDao.revisarPedido(conversa.IDPedido(), resumo);
+    EnviarMensagem(6, kAtendente + u" *Confira sua compra:* \\n\\n"_s + resumo + u"\\n\\n"_s + kAtendente +
+                          u" Digite uma opção: \\n\\n"_s + OpcoesCompra() + MENSAGEM_VOLTAR_INICIO);
+}
+
+void TAtendimento::Enviar_finalizarPedido(int pedido) {
+    if (pedido <= 0) {
+        EnviarMensagem(
+            1,
+            kDesculpa + kXis +
+                u"Ops.. Não encontrei nenhum pedido pendente para finalizar.\\n *Digite uma opção:* \\n\\n"_s +
+                GeraMenu());
+        return;
+    }
+    QString resumo;
+    FDao.revisarPedido(pedido, resumo);
+    EnviarMensagem(6, kAtendente + u" *Confira sua compra:* \\n\\n"_s + resumo + u"\\n\\n"_s + kAtendente +
+                          u" Digite uma opção: \\n\\n"_s + OpcoesCompra() + MENSAGEM_VOLTAR_INICIO);
+}
+
+void TAtendimento::Enviar_ConfirmacaoCancelamento() {
+    Conversa().SetSituacao(TSituacaoConversa::saEmAtendimento);
+    EnviarMensagem(21, kAtendente + u"Tem certeza que deseja cancelar a compra? \\n\\n"_s + Tecla('1') +
+                           u" para SIM \\n"_s + Tecla('2') + u" para NÃO \\n\\n"_s + MENSAGEM_VOLTAR_INICIO);
+}
+
+void TAtendimento::ConfirmaCancelamentoPedido() {
+    TBotConversa& conversa = Conversa();
+    conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    FDao.RetornaValor(u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
+                      u"WHERE cliente = ? AND pagamento_id IS NULL\n"_s,
+                      {conversa.Cliente()}, u"E"_s);
+    conversa.setIDPedido(0);
+    EnviarMensagem(1, kAtendente + u"Compra cancelada! \\n\\n"_s + GeraMenu());
+}
+
+void TAtendimento::Enviar_LinkAtendimento() {
+    FDao.CarregaParametros();
+    EnviarMensagem(1, u"\\n"_s + kAtendente + u"Entre em contato com um de nossos atendentes:\\n\\n"_s +
+                          TrocaBrancos(FDao.Parametros().site1) + u"\\n\\n"_s + GeraMenu());
+}
+
+void TAtendimento::Enviar_endereco() {
+    FDao.CarregaParametros();
+    const TParametros& p = FDao.Parametros();
+    const QString link = FConfig.HostMapas + u"/maps/place/"_s + TrocaBrancos(p.endereco) + u","_s +
+                         TrocaBrancos(p.numero) + u","_s + TrocaBrancos(p.bairro) + u","_s +
+                         TrocaBrancos(p.cidade) + u","_s + TrocaBrancos(p.uf) + u","_s + TrocaBrancos(p.cep);
+    EnviarMensagem(1, u"\\n"_s + kAtendente + u"Confira nosso endereço:\\n\\n"_s + link + u"\\n\\n"_s +
+                          GeraMenu());
+}
+
+void TAtendimento::Enviar_folder() {
+    const QByteArray imagem = FDao.MostrarFolder();
+    if (imagem.isEmpty())
+        throw EAtendimento(u"Nenhum catálogo cadastrado."_s);
+    if (QImage::fromData(imagem).isNull())
+        throw EAtendimento(u"O catálogo cadastrado não é uma imagem válida."_s);
+    EnviarMensagem(1, u"\\n"_s + kAtendente + u"Confira nosso catálogo!\\n\\n"_s + GeraMenu(),
+                   QString::fromLatin1(imagem.toBase64()));
+}
+
+void TAtendimento::Solicita_cpf(const QString& nome) {
+    TBotConversa& conversa = Conversa();
+    conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    conversa.setNome(nome);
+    EnviarMensagem(17, kAtendente + u"Agora, por favor digite seu CPF: \\n\\n"_s + MENSAGEM_VOLTAR_INICIO);
+}
+
+void TAtendimento::Gravacliente(const QString& nome, const QString& cpf, const QString& telefone) {
+    TBotConversa& conversa = Conversa();
+    const QString semAcentos = Acentos(nome);
+    conversa.setCliente(FDao.GravaCliente(telefone, cpf, semAcentos));
+    conversa.setNome(semAcentos.toUpper());
+    conversa.setCpf(cpf);
+    if (!cpf.isEmpty())
+        EnviarMenu_Principal(conversa.Cliente());
+}
+
+void TAtendimento::EnviarAvisoOpcaoInvalida() {
+    EnviarMensagem(Conversa().Etapa(), kDesculpa + kInterrogacao +
+                                           u" Desculpe, sua resposta *não é válida*. \\n\\n"_s +
+                                           MENSAGEM_VOLTAR_INICIO);
+}
+
+void TAtendimento::EnviarAvisoInativo(int cliente) {
+    TBotConversa& conversa = Conversa();
+    const QString texto = kDespedida + u" *"_s + conversa.Nome() +
+                          u"* Seu tempo de atendimento acabou. Pedido *cancelado*.\\n"_s +
+                          MENSAGEM_VOLTAR_INICIO;
+    // Without a known customer there is no order of theirs to close.
+    if (cliente > 0) {
+        const QList<int> mantidos = ResolverCobrancas(cliente, PedidosAbertosNaoPagos(cliente));
+        // Every unpaid line of the customer, except the orders whose charge was found paid or could not be
+        // asked about: those belong to the payment follow-up now.
+        QString sql = u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
+                      u"WHERE cliente = ? AND pagamento_id IS NULL"_s;
+        QVariantList valores{cliente};
+        if (!mantidos.isEmpty()) {
+            QStringList marcas;
+            for (const int cod : mantidos) {
+                marcas << u"?"_s;
+                valores << cod;
+            }
+            sql += u" AND (cod IS NULL OR cod NOT IN ("_s + marcas.join(u", "_s) + u"))"_s;
+        }
+        FDao.RetornaValor(sql + u"\n"_s, valores, u"E"_s);
+    }
+    EnviarMensagem(0, texto);
+}
+
+QList<TAtendimento::TPedidoAberto> TAtendimento::PedidosAbertosNaoPagos(int cliente) {
+    // One order at a time through the statement runner, which gives one value per statement.
+    QList<TPedidoAberto> pedidos;
+    qint64 ultimo = std::numeric_limits<int>::min() - qint64(1);
+    for (;;) {
+        const QString cod = FDao.RetornaValor(u"SELECT cod FROM prod_ecomerce_temp WHERE cliente = ? "
+                                              u"AND pagamento_id IS NULL AND finalizado IS NULL AND cod > ? "
+                                              u"ORDER BY cod LIMIT 1\n"_s,
+                                              {cliente, ultimo}, u"S"_s);
+        bool numero = false;
+        const int pedido = cod.toInt(&numero);
+        if (!numero || pedido <= ultimo)
+            return pedidos;
+        ultimo = pedido;
+        const QString orderId =
+            FDao.RetornaValor(u"SELECT order_id FROM prod_ecomerce_temp WHERE cod = ? "
+                              u"AND cliente = ? AND pagamento_id IS NULL AND finalizado IS NULL "
+                              u"AND order_id <> '' LIMIT 1\n"_s,
+                              {pedido, cliente}, u"S"_s);
+        pedidos.append({pedido, orderId, Conversa().ID()});
+    }
+}
+
+QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoAberto>& pedidos) {
+    QList<int> mantidos;
+    QString cpf;
+    bool cpfLido = false;
+    for (const TPedidoAberto& pedido : pedidos) {
+        if (pedido.orderId.isEmpty())
+            continue;
+        // Until the provider says the charge is unpaid, the order is kept: closing a paid order loses it.
+        bool manter = true;
+        try {
+            if (FCobrancaPix == nullptr)
+                throw EAtendimento(u"Cobrança PIX não configurada."_s);
+            if (!cpfLido) {
+                cpf = Conversa().Cpf();
+                if (cpf.isEmpty())
+                    cpf =
+                        FDao.RetornaValor(u"SELECT cpf FROM cliente WHERE codigo = ?\n"_s, {cliente}, u"S"_s);
+                cpfLido = true;
+            }
+            const TEstadoCobranca estado =
+                FCobrancaPix->ConfirmarAntesDeFechar(pedido.orderId, pedido.chatId, pedido.cod, cpf, cliente);
+            if (estado == TEstadoCobranca::NaoPaga) {
+                manter = false;
+                if (FCobrancaPix->CancelarCobranca(pedido.orderId))
+                    FecharPedidoNaoPago(pedido.cod);
+            }
+        } catch (const std::exception&) {
+            // One order's failure must not keep the others from being handled.
+        }
+        if (manter)
+            mantidos.append(pedido.cod);
+    }
+    return mantidos;
+}
+
+void TAtendimento::FecharPedidoNaoPago(int pedido) {
+    FDao.RetornaValor(u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
+                      u"WHERE cod = ? AND pagamento_id IS NULL\n"_s,
+                      {pedido}, u"E"_s);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "bot/ICobrancaPix.h"
+#include "bot/dialogue/TAtendimentoConfig.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class IBridgeOperations;
+class TBotConversa;
+class TBotDAO;
+
+// The attendance dialogue: decides from a conversation's situation, step and last answer which message the
+// bot sends next, and composes, records and sends it. Lives on the bot thread beside the data module; the
+// main window owns it and binds GestorInteracao to the conversation manager's OnInteracao.
+class TAtendimento : public QObject, public IMensageiro {
+    Q_OBJECT
+public:
+    TAtendimento(TBotDAO& dao, IBridgeOperations& bridge, TAtendimentoConfig config = {},
+                 QObject* parent = nullptr);
+
+    const TAtendimentoConfig& Config() const { return FConfig; }
+    void setConfig(const TAtendimentoConfig& config) { FConfig = config; }
+    // The PIX charge; wired in after construction because it sends through this object.
+    void setCobrancaPix(ICobrancaPix* cobranca) { FCobrancaPix = cobranca; }
+    // The conversation handled by the current call; meaningful only during that call.
+    TBotConversa* conversaAtual() const { return FConversaAtual; }
+
+    // Entry point for the manager's OnInteracao.
+    void GestorInteracao(TBotConversa& conversa);
+
+    // The one send path: sets the step, stores the question, clears the answer and sends the text, or the
+    // picture (Base64) with the text as caption, to the conversation's chat.
+    void EnviarMensagem(int etapa, const QString& texto, const QString& imagem = QString());
+    void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) override;
+
+    QString GeraMenu() const;
+    void EnviarMenu_Principal(int cliente);
+    bool VerificaPedidosEmAberto(int cliente);
+    void Enviar_Opcoes();
+    void Solicitar_quantidade(qint64 produto);
+    void gravaProdutoPedido(int pedido, int item, int produto, int quantidade, int cliente);
+    void Enviar_finalizarPedido(int pedido);
+    void Enviar_ConfirmacaoCancelamento();
+    void ConfirmaCancelamentoPedido();
+    void Enviar_LinkAtendimento();
+    void Enviar_endereco();
+    void Enviar_folder();
+    void Solicita_cpf(const QString& nome);
+    void Gravacliente(const QString& nome, const QString& cpf, const QString& telefone);
+    void EnviarAvisoOpcaoInvalida();
+    void EnviarAvisoInativo(int cliente);
+
+private:
+    struct TPedidoAberto {
+        int cod = 0;
+        QString orderId;
+        QString chatId;
+    };
+
+    TBotConversa& Conversa() const;
+    void AtenderEtapa(TBotConversa& conversa);
+    void VoltarOuInvalida(const QString& dobrada);
+    QList<TPedidoAberto> PedidosAbertosNaoPagos(int cliente);
+    QList<int> ResolverCobrancas(int cliente, const QList<TPedidoAberto>& pedidos);
+    void FecharPedidoNaoPago(int pedido);
+
+    TBotDAO& FDao;
+    IBridgeOperations& FBridge;
+    TAtendimentoConfig FConfig;
+    ICobrancaPix* FCobrancaPix = nullptr;
+    TBotConversa* FConversaAtual = nullptr;
+};
