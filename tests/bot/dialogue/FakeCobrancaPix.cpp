@@ -1,0 +1,24 @@
+#include "FakeCobrancaPix.h"
+
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+void FakeCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
+    cobrancasGeradas.append(pedido);
+    if (mensageiro != nullptr)
+        mensageiro->EnviarMensagem(conversa, 0, u"PIX-COPIA-E-COLA"_s);
+}
+
+TEstadoCobranca FakeCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
+                                                        int pedido, const QString& cpf, int cliente) {
+    consultas.append({orderId, chatId, pedido, cpf, cliente});
+    if (consultaFalha.contains(orderId))
+        throw std::runtime_error("provider unreachable");
+    return estados.value(orderId, TEstadoCobranca::NaoPaga);
+}
+
+bool FakeCobrancaPix::CancelarCobranca(const QString& orderId) {
+    cancelamentos.append(orderId);
+    return cancelamentoAceito;
+}

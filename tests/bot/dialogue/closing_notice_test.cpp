@@ -1,0 +1,101 @@
+// The closing notice when the idle time runs out: its text, and which of the customer's orders it closes.
+// A charge the customer may have paid is asked about first and never closed unless the provider says unpaid.
+#include "DialogoFixture.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace textos;
+
+class FimAtendimento : public DialogoFixture {
+protected:
+    // Times the conversation out as its idle timer does.
+    void Expirar(TBotConversa& c) {
+        c.SetSituacao(TSituacaoConversa::saInativa);
+        Responder(c, c.Resposta());
+    }
+    QString Finalizado(int cod) {
+        return Valor(u"SELECT COALESCE(MIN(finalizado = CURDATE()), 'aberto') FROM prod_ecomerce_temp"
+                     u" WHERE cod = ?"_s,
+                     {cod});
+    }
+};
+
+TEST_F(FimAtendimento, AnnouncesACancelledOrderEvenWithoutProductsAndKeepsThePushNameAsTyped) {
+    TBotConversa& c = NovaConversa(QString::fromLatin1(kChat), u"Zé 100% %s"_s);
+    Responder(c, u"oi"_s);
+    Expirar(c);
+    EXPECT_EQ(UltimoTexto(), AvisoInativo(u"Zé 100% %s"_s));
+    EXPECT_EQ(c.Etapa(), 0);
+    EXPECT_EQ(c.Situacao(), TSituacaoConversa::saInativa);
+}
+
+TEST_F(FimAtendimento, ClosesCartsAndUnpaidChargesAtTheProviderButKeepsPaidAndUnknownOnes) {
+    const int cliente = CadastrarCliente(u"ANA PAULA"_s);
+    const int outro = CadastrarCliente(u"OUTRO CLIENTE"_s, u"21999990000"_s);
+    InserirLinha(10, cliente, 1, 1, 50, QString());                   // a cart without a charge
+    InserirLinha(11, cliente, 1, 1, 50, u"psp-unpaid"_s, u"PIX11"_s); // charged, unpaid
+    InserirLinha(12, cliente, 1, 1, 50, u"psp-paid"_s, u"PIX12"_s);   // paid a moment ago, not yet seen
+    InserirLinha(13, cliente, 2, 1, 25, u"psp-down"_s, u"PIX13"_s);   // the provider cannot be asked
+    InserirLinha(14, cliente, 2, 1, 25, u"psp-error"_s, u"PIX14"_s);  // asking fails
+    InserirLinha(20, outro, 1, 1, 50, QString());                     // someone else's cart
+    ASSERT_TRUE(db->exec(u"INSERT INTO prod_ecomerce_temp (cod, cliente, produto, qtde, valor, pagamento_id,"
+                         u" pagamento_enviado, order_id) VALUES (15, "_s +
+                         QString::number(cliente) + u", 1, 1, 50, 'pay-1', 'S', 'psp-old')"_s));
+    pix.estados.insert(u"psp-paid"_s, TEstadoCobranca::Aprovada);
+    pix.estados.insert(u"psp-down"_s, TEstadoCobranca::Desconhecida);
+    pix.consultaFalha.insert(u"psp-error"_s);
+
+    TBotConversa& c = NovaConversa();
+    Responder(c, u"oi"_s);
+    Expirar(c);
+
+    EXPECT_EQ(UltimoTexto(), AvisoInativo(u"ANA PAULA"_s));
+    EXPECT_EQ(Finalizado(10), u"1"_s);
+    EXPECT_EQ(Finalizado(11), u"1"_s);
+    EXPECT_EQ(Finalizado(12), u"aberto"_s) << "a paid order must never be closed";
+    EXPECT_EQ(Finalizado(13), u"aberto"_s) << "left to the payment follow-up";
+    EXPECT_EQ(Finalizado(14), u"aberto"_s) << "left to the payment follow-up";
+    EXPECT_EQ(Finalizado(15), u"aberto"_s) << "paid rows are never touched";
+    EXPECT_EQ(Finalizado(20), u"aberto"_s);
+    EXPECT_EQ(pix.cancelamentos, QStringList{u"psp-unpaid"_s});
+    ASSERT_EQ(pix.consultas.size(), 4);
+    for (const FakeCobrancaPix::Consulta& consulta : pix.consultas) {
+        EXPECT_EQ(consulta.chatId, QString::fromLatin1(kChat));
+        EXPECT_EQ(consulta.cpf, QString::fromLatin1(kCpf));
+        EXPECT_EQ(consulta.cliente, cliente);
+    }
+    EXPECT_EQ(pix.consultas[1].pedido, 12);
+    EXPECT_EQ(pix.consultas[1].orderId, u"psp-paid"_s);
+}
+
+TEST_F(FimAtendimento, AnUnpaidChargeTheProviderRefusesToCancelIsClosedAllTheSame) {
+    const int cliente = CadastrarCliente(u"ANA PAULA"_s);
+    InserirLinha(11, cliente, 1, 1, 50, u"psp-unpaid"_s, u"PIX11"_s);
+    pix.cancelamentoAceito = false;
+    TBotConversa& c = NovaConversa();
+    Responder(c, u"oi"_s);
+    Expirar(c);
+    EXPECT_EQ(pix.cancelamentos, QStringList{u"psp-unpaid"_s});
+    EXPECT_EQ(Finalizado(11), u"1"_s);
+}
+
+TEST_F(FimAtendimento, TheIdleTimerBringsTheNoticeThroughTheConversation) {
+    CadastrarCliente(u"ANA PAULA"_s);
+    TBotConversa& c = NovaConversa();
+    c.SetTempoInatividade(30);
+    QEventLoop loop;
+    c.setOnSituacaoAlterada([&](TBotConversa& conversa) {
+        if (conversa.Situacao() == TSituacaoConversa::saInativa) {
+            atendimento->GestorInteracao(conversa);
+            loop.quit();
+        }
+    });
+    Responder(c, u"oi"_s);
+    Responder(c, u"1"_s);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(UltimoTexto(), AvisoInativo(u"ANA PAULA"_s));
+    EXPECT_EQ(c.Etapa(), 0);
+}
