@@ -406,26 +406,15 @@ void TAtendimento::EnviarAvisoInativo(int cliente) {
 }
 
 QList<TAtendimento::TPedidoAberto> TAtendimento::PedidosAbertosNaoPagos(int cliente) {
-    // One order at a time through the statement runner, which gives one value per statement.
     QList<TPedidoAberto> pedidos;
-    qint64 ultimo = std::numeric_limits<int>::min() - qint64(1);
-    for (;;) {
-        const QString cod = FDao.RetornaValor(u"SELECT cod FROM prod_ecomerce_temp WHERE cliente = ? "
-                                              u"AND pagamento_id IS NULL AND finalizado IS NULL AND cod > ? "
-                                              u"ORDER BY cod LIMIT 1\n"_s,
-                                              {cliente, ultimo}, u"S"_s);
-        bool numero = false;
-        const int pedido = cod.toInt(&numero);
-        if (!numero || pedido <= ultimo)
-            return pedidos;
-        ultimo = pedido;
-        const QString orderId =
-            FDao.RetornaValor(u"SELECT order_id FROM prod_ecomerce_temp WHERE cod = ? "
-                              u"AND cliente = ? AND pagamento_id IS NULL AND finalizado IS NULL "
-                              u"AND order_id <> '' LIMIT 1\n"_s,
-                              {pedido, cliente}, u"S"_s);
-        pedidos.append({pedido, orderId, Conversa().ID()});
-    }
+    const QList<QVariantList> linhas =
+        FDao.RetornaLinhas(u"SELECT cod, MAX(order_id) FROM prod_ecomerce_temp WHERE cliente = ? "
+                           u"AND pagamento_id IS NULL AND finalizado IS NULL AND cod IS NOT NULL "
+                           u"GROUP BY cod ORDER BY cod\n"_s,
+                           {cliente});
+    for (const QVariantList& linha : linhas)
+        pedidos.append({linha.value(0).toInt(), linha.value(1).toString(), Conversa().ID()});
+    return pedidos;
 }
 
 QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoAberto>& pedidos) {
