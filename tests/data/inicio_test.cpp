@@ -217,6 +217,18 @@ TEST_F(Executor, ReadModeGivesFirstColumnOfFirstRow) {
               QStringLiteral("25"));
 }
 
+TEST_F(Executor, RowsModeGivesEveryRow) {
+    const QList<QVariantList> linhas = dao.RetornaLinhas(
+        QStringLiteral("SELECT codigo, nome FROM produto WHERE codigo BETWEEN ? AND ? ORDER BY codigo"),
+        {2, 3});
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(linhas.at(1).at(1).toString(), QStringLiteral("QUIOSQUE GRANDE"));
+    EXPECT_TRUE(
+        dao.RetornaLinhas(QStringLiteral("SELECT codigo FROM produto WHERE codigo = ?"), {777}).isEmpty());
+    EXPECT_THROW(dao.RetornaLinhas(QStringLiteral("SELECT x FROM nada"), {}), EErroBanco);
+}
+
 TEST_F(Executor, ErrorCarriesTheStatementAndTheServerMessage) {
     try {
         dao.RetornaValor(QStringLiteral("UPDATE nada SET x = ?"), {1}, QStringLiteral("E"));
