@@ -3,7 +3,10 @@
 #include "data/EErroBanco.h"
 
 #include <QDate>
+#include <QThread>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +225,49 @@ TEST_F(Pedidos, SaleLinesAttachToTheSaleJustWrittenInTheirOrder) {
                   "ORDER BY item) FROM items_pedido WHERE pedido = 1001")),
               QStringLiteral("1:1:1:50,2:2:2:50,3:4:1:180"));
     EXPECT_EQ(banco.valor(QStringLiteral("SELECT total FROM pedido WHERE codigo = 1001")).toInt(), 280);
+}
+
+TEST_F(Pedidos, ConcurrentSalesOfOneCustomerKeepTheirOwnLines) {
+    // Two bot instances (each with its own connection, on its own thread) write sales of the same customer at
+    // the same time; a sale found by searching the customer's latest would take the other's lines.
+    constexpr int kVendas = 25;
+    QList<int> pedidos[2];
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < kVendas; ++i)
+            pedidos[t] << dao.InsereItemPedido(0, 7, kChat, t + 1, 1, 1); // product 1 at 50, product 2 at 25
+    }
+    const TParametrosConexao conexao = banco.conexao();
+    std::atomic<int> falhas = 0;
+    std::unique_ptr<QThread> threads[2];
+    for (int t = 0; t < 2; ++t) {
+        threads[t].reset(QThread::create([&, t] {
+            TBotDAO outro;
+            if (!outro.DataModuleCreate(conexao)) {
+                ++falhas;
+                return;
+            }
+            for (const int pedido : pedidos[t]) {
+                try {
+                    outro.geravenda(pedido, 7);
+                } catch (const std::exception&) {
+                    ++falhas;
+                }
+            }
+        }));
+        threads[t]->start();
+    }
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(120000));
+    EXPECT_EQ(falhas.load(), 0);
+    EXPECT_EQ(banco.contagem(QStringLiteral("pedido")), 2 * kVendas);
+    // Every sale has exactly its one line, whose total is the sale's.
+    EXPECT_EQ(banco
+                  .valor(QStringLiteral(
+                      "SELECT COUNT(*) FROM pedido p WHERE (SELECT COUNT(*) FROM items_pedido i WHERE "
+                      "i.pedido = p.codigo AND i.total = p.total) <> 1 OR (SELECT COUNT(*) FROM "
+                      "items_pedido i WHERE i.pedido = p.codigo) <> 1"))
+                  .toInt(),
+              0);
 }
 
 TEST_F(Pedidos, SaleWithoutLinesWritesNothing) {
