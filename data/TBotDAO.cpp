@@ -169,8 +169,8 @@ bool TBotDAO::iniciaConexao(const TParametrosConexao& conexao) {
     fechaConexao();
     FConexao = conexao;
     FConfigurada = true;
-    CarregaParametros(); // opens the connection
-    CarregaContaPix();
+    FLinhasCarregadas = false;
+    abreConexao(); // loads the parameter and PIX account rows
     return true;
 }
 
@@ -206,6 +206,18 @@ void TBotDAO::abreConexao() {
     if (!db.open()) {
         const QSqlError erro = db.lastError();
         throw EErroBanco(textoErro(erro), erro.nativeErrorCode().toInt());
+    }
+    // The rows are loaded with the first connection that works: when the server was away at start-up, the
+    // orders and sales written later still carry the company's parameters.
+    if (!FLinhasCarregadas) {
+        FLinhasCarregadas = true;
+        try {
+            CarregaParametros();
+            CarregaContaPix();
+        } catch (...) {
+            FLinhasCarregadas = false;
+            throw;
+        }
     }
 }
 

@@ -116,6 +116,7 @@ private:
     TParametrosConexao FConexao;
     bool FConfigurada = false;
     bool FEmTransacao = false;
+    bool FLinhasCarregadas = false;
     bool FDestruido = false;
     QString FArquivoIni;
     int F_empresa = 1;

@@ -76,6 +76,25 @@ TEST_F(Reconexao, ServerRefusingFailsTheOperationAndTheNextOneRecovers) {
     EXPECT_EQ(banco.contagem(QStringLiteral("prod_ecomerce_temp")), 1);
 }
 
+TEST_F(Reconexao, ServerAwayAtStartUpLoadsTheRowsWhenItComesBack) {
+    banco.exec(QStringLiteral("CREATE USER 'tardio'@'localhost' IDENTIFIED BY 'pw' ACCOUNT LOCK"));
+    banco.exec(QStringLiteral("GRANT ALL ON `%1`.* TO 'tardio'@'localhost'").arg(banco.db().name()));
+    TParametrosConexao c = banco.conexao();
+    c.usuario = QStringLiteral("tardio");
+    c.senha = QStringLiteral("pw");
+    TBotDAO bot;
+    EXPECT_FALSE(bot.DataModuleCreate(c));
+    EXPECT_EQ(bot.Parametros().historico_venda, 0);
+    banco.exec(QStringLiteral("ALTER USER 'tardio'@'localhost' ACCOUNT UNLOCK"));
+    const int pedido = bot.InsereItemPedido(0, 7, kChat, 1, 1, 1);
+    ASSERT_GT(pedido, 0);
+    EXPECT_EQ(bot.Parametros().historico_venda, 10);
+    EXPECT_EQ(bot.ContaPix().pix_client_id, QStringLiteral("demo-client-id"));
+    EXPECT_EQ(
+        banco.valor(QStringLiteral("SELECT CONCAT(historico, ',', tipomovimento) FROM prod_ecomerce_temp")),
+        QStringLiteral("10,1"));
+}
+
 TEST_F(Reconexao, ConnectionCutInsideATransactionLosesItWhole) {
     const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 1);
     const int id = idConexao();
