@@ -1,20 +1,23 @@
 // Times the data module's main operations against the private MariaDB server on its Unix socket, each beside
-// the bare round trip of "SELECT 1" on the same connection, and counts the statements each one sends.
+// the bare round trip of "SELECT 1" on the same connection (median of 400 calls), and counts the statements
+// each one sends.
 #include "data/TBotDAO.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int kRodadas = 400;
 
 struct Medida {
-    double micros;     // mean time of one call
+    double micros; // median time of one call (the machine is shared; the median ignores the others' bursts)
     double instrucoes; // statements prepared or executed per call
 };
 
@@ -31,11 +34,16 @@ Medida mede(TBotDAO& dao, const std::function<void(int)>& operacao) {
     for (int i = 0; i < 20; ++i) // warm-up: statements prepared, caches filled
         operacao(i);
     const long long antes = contador(dao);
+    std::vector<qint64> tempos;
+    tempos.reserve(kRodadas);
     QElapsedTimer relogio;
-    relogio.start();
-    for (int i = 0; i < kRodadas; ++i)
+    for (int i = 0; i < kRodadas; ++i) {
+        relogio.start();
         operacao(i);
-    const double micros = static_cast<double>(relogio.nsecsElapsed()) / 1000.0 / kRodadas;
+        tempos.push_back(relogio.nsecsElapsed());
+    }
+    std::nth_element(tempos.begin(), tempos.begin() + kRodadas / 2, tempos.end());
+    const double micros = static_cast<double>(tempos[kRodadas / 2]) / 1000.0;
     // The status query counts itself once.
     const double instrucoes = static_cast<double>(contador(dao) - antes - 1) / kRodadas;
     return {micros, instrucoes};
@@ -68,8 +76,8 @@ int main(int argc, char* argv[]) {
     dao.InsereItemPedido(pedido, 150, chat, 2, 2, 1);
     dao.InsereItemPedido(pedido, 150, chat, 3, 3, 1);
 
-    const Medida base =
-        mede(dao, [&](int) { dao.RetornaValor(QStringLiteral("SELECT 1"), {}, QStringLiteral("C")); });
+    const auto selectUm = [&](int) { dao.RetornaValor(QStringLiteral("SELECT 1"), {}, QStringLiteral("C")); };
+    const Medida base = mede(dao, selectUm);
     struct Caso {
         const char* nome;
         const char* pedidas; // statements the operation is asked to send
@@ -93,7 +101,7 @@ int main(int argc, char* argv[]) {
          [&](int) { dao.geravenda(pedido, 150); }},
     };
     std::printf("data module against MariaDB on a Unix socket, %d calls each\n", kRodadas);
-    std::printf("%-26s %10s %8s %12s  %s\n", "operation", "us/call", "x SELECT1", "statements", "asked");
+    std::printf("%-26s %10s %9s %12s  %s\n", "operation", "us/call", "x SELECT1", "statements", "asked");
     std::printf("%-26s %10.1f %8.2f %12.2f  %s\n", "SELECT 1 (round trip)", base.micros, 1.0, base.instrucoes,
                 "1");
     for (const Caso& caso : casos) {
