@@ -80,7 +80,9 @@ bool MariaDbServer::install(QString* error) {
     }
     QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir(),
                      QStringLiteral("--auth-root-authentication-method=normal"),
-                     QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve")};
+                     QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
+                     // A private temporary folder: bootstraps of other processes sharing /tmp clash there.
+                     QStringLiteral("--tmpdir=") + m_dir->path()};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
     QProcess proc;
@@ -100,6 +102,7 @@ bool MariaDbServer::launch(QString* error) {
                      QStringLiteral("--socket=") + m_socket,
                      QStringLiteral("--pid-file=") + m_dir->filePath(QStringLiteral("mysqld.pid")),
                      QStringLiteral("--log-error=") + m_dir->filePath(QStringLiteral("error.log")),
+                     QStringLiteral("--tmpdir=") + m_dir->path(),
                      QStringLiteral("--skip-networking"),
                      QStringLiteral("--skip-name-resolve"),
                      QStringLiteral("--innodb-buffer-pool-size=32M"),
