@@ -54,3 +54,15 @@ TEST(QrCodePixDesenho, OneModuleQuietZoneOnePixelPerModuleBlackOnWhite) {
     EXPECT_EQ(imagem.pixel(1, 1), qRgb(0, 0, 0));
     EXPECT_EQ(imagem.pixel(7, 7), qRgb(0, 0, 0));
 }
+
+// The test double's codes must carry the CRC bank apps check: CRC-16/CCITT-FALSE, check value 0x29B1.
+TEST(BrCodeDouble, CrcIsTheStandardOneAndCodesCarryIt) {
+    EXPECT_EQ(Crc16BrCode("123456789"), 0x29B1);
+    const QString codigo = MontarBrCode(QStringLiteral("qr.psp.local/x"), 180.0, QStringLiteral("CLUBE"),
+                                        QStringLiteral("SAO PAULO"));
+    EXPECT_TRUE(BrCodeValido(codigo));
+    EXPECT_TRUE(codigo.contains(QStringLiteral("5406180.00")));
+    QString alterado = codigo;
+    alterado[alterado.size() - 1] = alterado.back() == u'0' ? u'1' : u'0';
+    EXPECT_FALSE(BrCodeValido(alterado));
+}
