@@ -62,13 +62,22 @@ bool MariaDbServer::isRunning() const {
 bool MariaDbServer::start(QString* error) {
     if (isRunning())
         return true;
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/chatbot-mariadb-XXXXXX"));
-    if (!m_dir->isValid()) {
-        *error = QStringLiteral("cannot create a temporary folder for MariaDB");
-        return false;
+    // mariadb-install-db now and then fails when several servers are being installed at once; a fresh folder
+    // and a second try get past it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        stop();
+        m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/chatbot-mariadb-XXXXXX"));
+        if (!m_dir->isValid()) {
+            *error = QStringLiteral("cannot create a temporary folder for MariaDB");
+            return false;
+        }
+        m_socket = m_dir->filePath(QStringLiteral("mysqld.sock"));
+        if (!install(error))
+            continue;
+        if (launch(error))
+            return true;
     }
-    m_socket = m_dir->filePath(QStringLiteral("mysqld.sock"));
-    return install(error) && launch(error);
+    return false;
 }
 
 bool MariaDbServer::install(QString* error) {
