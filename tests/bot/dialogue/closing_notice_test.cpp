@@ -31,6 +31,15 @@ TEST_F(FimAtendimento, AnnouncesACancelledOrderEvenWithoutProductsAndKeepsThePus
     EXPECT_EQ(c.Situacao(), TSituacaoConversa::saInativa);
 }
 
+TEST_F(FimAtendimento, AnUnregisteredCustomerClosesNobodysLines) {
+    InserirLinha(30, 0, 1, 1, 50, QString()); // a line without a customer, written by another writer
+    TBotConversa& c = NovaConversa();
+    Responder(c, u"oi"_s);
+    Expirar(c);
+    EXPECT_EQ(UltimoTexto(), AvisoInativo(u"Maria"_s));
+    EXPECT_EQ(Finalizado(30), u"aberto"_s);
+}
+
 TEST_F(FimAtendimento, ClosesCartsAndUnpaidChargesAtTheProviderButKeepsPaidAndUnknownOnes) {
     const int cliente = CadastrarCliente(u"ANA PAULA"_s);
     const int outro = CadastrarCliente(u"OUTRO CLIENTE"_s, u"21999990000"_s);
