@@ -194,24 +194,28 @@ TEST_F(Dialogo, MenuOption4WithTheCurrentOrderShowsItsSummary) {
 
 TEST_F(Dialogo, MenuOption5SendsTheCataloguePictureWithItsCaption) {
     CadastrarCliente(u"ANA PAULA"_s);
-    QImage imagem(4, 3, QImage::Format_RGB32);
-    imagem.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(imagem.save(&buffer, "PNG"));
-    dao->RegistraFolder(png);
-
     TBotConversa& c = NovaConversa();
     Responder(c, u"oi"_s);
-    Responder(c, u"5"_s);
-    const RecordingBridge::Envio& envio = bridge.envios.last();
-    EXPECT_EQ(envio.tipo, RecordingBridge::Envio::Imagem);
-    EXPECT_EQ(envio.numero, QString::fromLatin1(kChat));
-    EXPECT_EQ(envio.arquivo, u"file"_s);
-    EXPECT_EQ(envio.base64, u"data:image/jpg;base64,"_s + QString::fromLatin1(png.toBase64()));
-    EXPECT_EQ(envio.mensagem, u"\\n"_s + ATENDENTE + u"Confira nosso catálogo!\\n\\n"_s + MENU);
-    EXPECT_EQ(c.Etapa(), 1);
+    // The catalogue is uploaded as the operator's file: PNG or JPEG, sent with the same prefix either way.
+    for (const char* formato : {"PNG", "JPG"}) {
+        SCOPED_TRACE(formato);
+        QImage imagem(4, 3, QImage::Format_RGB32);
+        imagem.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(imagem.save(&buffer, formato));
+        dao->RegistraFolder(bytes);
+
+        Responder(c, u"5"_s);
+        const RecordingBridge::Envio& envio = bridge.envios.last();
+        EXPECT_EQ(envio.tipo, RecordingBridge::Envio::Imagem);
+        EXPECT_EQ(envio.numero, QString::fromLatin1(kChat));
+        EXPECT_EQ(envio.arquivo, u"file"_s);
+        EXPECT_EQ(envio.base64, u"data:image/jpg;base64,"_s + QString::fromLatin1(bytes.toBase64()));
+        EXPECT_EQ(envio.mensagem, u"\\n"_s + ATENDENTE + u"Confira nosso catálogo!\\n\\n"_s + MENU);
+        EXPECT_EQ(c.Etapa(), 1);
+    }
 }
 
 TEST_F(Dialogo, MenuOption5WithoutAPictureFailsAndSendsNothing) {

@@ -237,3 +237,15 @@ TEST_F(Cadastro, EmojiNameIsStoredAsQuestionMarks) {
     Responder(c, u"52998224725"_s);
     EXPECT_EQ(Valor(u"SELECT razao FROM cliente WHERE codigo = ?"_s, {c.Cliente()}), u"??????????"_s);
 }
+
+TEST_F(Cadastro, AVeryLongNameRegistersWithoutADatabaseError) {
+    TBotConversa& c = NovaConversa();
+    Responder(c, u"oi"_s);
+    Responder(c, QString(10000, u'a'));
+    Responder(c, u"52998224725"_s);
+    ASSERT_GT(c.Cliente(), 0);
+    EXPECT_EQ(c.Etapa(), 1);
+    const QString razao = Valor(u"SELECT razao FROM cliente WHERE codigo = ?"_s, {c.Cliente()});
+    EXPECT_FALSE(razao.isEmpty());
+    EXPECT_EQ(razao, QString(razao.size(), u'A')) << "stored in upper case, cut to the column's width";
+}
