@@ -1,6 +1,6 @@
 #include "data/TTextoUtil.h"
 
-#include "data/TCodepage1252.h"
+#include "bridge/common/TCodepage1252.h"
 
 #include <cmath>
 

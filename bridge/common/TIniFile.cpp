@@ -1,17 +1,11 @@
 #include "bridge/common/TIniFile.h"
 
+#include "bridge/common/TCodepage1252.h"
+
 #include <QFile>
 #include <QSaveFile>
 
-#include <array>
-
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F in Windows-1252; 0 marks the five unassigned bytes.
-constexpr std::array<char16_t, 32> cp1252High{0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                              0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool isSectionHeader(const QString& line) {
     const QString trimmed = line.trimmed();
@@ -25,39 +19,6 @@ QString sectionName(const QString& line) {
 
 } // namespace
 
-QString TIniFile::decodeWindows1252(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b >= 0x80 && b <= 0x9F && cp1252High[b - 0x80] != 0)
-            text.append(QChar(cp1252High[b - 0x80]));
-        else
-            text.append(QChar(static_cast<char16_t>(b)));
-    }
-    return text;
-}
-
-QByteArray TIniFile::encodeWindows1252(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(static_cast<char>(u));
-            continue;
-        }
-        char out = '?';
-        for (std::size_t i = 0; i < cp1252High.size(); ++i)
-            if (cp1252High[i] == u && u != 0)
-                out = static_cast<char>(0x80 + i);
-        if (c.isLowSurrogate())
-            continue; // the high surrogate already wrote one "?"
-        bytes.append(out);
-    }
-    return bytes;
-}
-
 TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {
     Reload();
 }
@@ -67,7 +28,10 @@ void TIniFile::Reload() {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QString text = decodeWindows1252(file.readAll());
+    QString text = TCodepage1252::decodifica(file.readAll());
+    // A file written with bare line feeds keeps them; new files get the Windows line end.
+    m_lineEnd = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
+                                                                               : QStringLiteral("\n");
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_lines = text.split(QLatin1Char('\n'));
     if (!m_lines.isEmpty() && m_lines.last().isEmpty())
@@ -119,6 +83,8 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool default
 }
 
 bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    // Another program (the management system) may have changed the file since it was read.
+    Reload();
     const QString entry = key.trimmed() + QLatin1Char('=') + value;
     int s = findSection(section);
     if (s < 0) {
@@ -152,6 +118,6 @@ bool TIniFile::save() const {
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(encodeWindows1252(m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    file.write(TCodepage1252::codifica(m_lines.join(m_lineEnd) + m_lineEnd));
     return file.commit();
 }

@@ -14,7 +14,8 @@ public:
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    QString ReadString(const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
     // A number other than 0 is true; a missing key or a value that is no number gives the default.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
@@ -27,9 +28,6 @@ public:
     // Reads the file again (another program may have changed it).
     void Reload();
 
-    static QString decodeWindows1252(const QByteArray& bytes);
-    static QByteArray encodeWindows1252(const QString& text);
-
 private:
     int findSection(const QString& section) const; // index of the header line, -1 when missing
     int findKey(int sectionLine, const QString& key) const;
@@ -37,4 +35,5 @@ private:
 
     QString m_fileName;
     QStringList m_lines;
+    QString m_lineEnd = QStringLiteral("\r\n");
 };

@@ -1,4 +1,4 @@
-#include "data/TIniFile.h"
+#include "bridge/common/TIniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

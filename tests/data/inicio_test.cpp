@@ -3,7 +3,7 @@
 #include "bridge/common/TDialogs.h"
 #include "data/EErroBanco.h"
 #include "data/TArquivoConexao.h"
-#include "data/TIniFile.h"
+#include "bridge/common/TIniFile.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,3 +1,4 @@
+#include "bridge/common/TCodepage1252.h"
 #include "bridge/common/TIniFile.h"
 
 #include <QFile>
@@ -57,7 +58,7 @@ TEST_F(IniFileTest, GarbageAndMissingFilesGiveTheDefaults) {
 
 TEST(Windows1252, RoundTripsTheCharactersItHasAndMarksTheOthers) {
     const QString text = u8("ação €‚ — ™ 😀");
-    const QByteArray bytes = TIniFile::encodeWindows1252(text);
+    const QByteArray bytes = TCodepage1252::codifica(text);
     EXPECT_EQ(bytes, QByteArray("a\xE7\xE3o \x80\x82 \x97 \x99 ?"));
-    EXPECT_EQ(TIniFile::decodeWindows1252(bytes), u8("ação €‚ — ™ ?"));
+    EXPECT_EQ(TCodepage1252::decodifica(bytes), u8("ação €‚ — ™ ?"));
 }

@@ -1,4 +1,4 @@
-#include "data/TCodepage1252.h"
+#include "bridge/common/TCodepage1252.h"
 
 #include <array>
 
