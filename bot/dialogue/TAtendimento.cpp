@@ -323,9 +323,8 @@ void TAtendimento::Enviar_ConfirmacaoCancelamento() {
 void TAtendimento::ConfirmaCancelamentoPedido() {
     TBotConversa& conversa = Conversa();
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
-    FDao.RetornaValor(u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
-                      u"WHERE cliente = ? AND pagamento_id IS NULL\n"_s,
-                      {conversa.Cliente()}, u"E"_s);
+    // A charge the customer may already have paid is asked about first, as at the idle closing.
+    FecharPedidosSemPagamento(conversa.Cliente());
     conversa.setIDPedido(0);
     EnviarMensagem(1, kAtendente + u"Compra cancelada! \\n\\n"_s + GeraMenu());
 }
@@ -384,25 +383,29 @@ void TAtendimento::EnviarAvisoInativo(int cliente) {
     const QString texto = kDespedida + u" *"_s + conversa.Nome() +
                           u"* Seu tempo de atendimento acabou. Pedido *cancelado*.\\n"_s +
                           MENSAGEM_VOLTAR_INICIO;
-    // Without a known customer there is no order of theirs to close.
-    if (cliente > 0) {
-        const QList<int> mantidos = ResolverCobrancas(cliente, PedidosAbertosNaoPagos(cliente));
-        // Every unpaid line of the customer, except the orders whose charge was found paid or could not be
-        // asked about: those belong to the payment follow-up now.
-        QString sql = u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
-                      u"WHERE cliente = ? AND pagamento_id IS NULL"_s;
-        QVariantList valores{cliente};
-        if (!mantidos.isEmpty()) {
-            QStringList marcas;
-            for (const int cod : mantidos) {
-                marcas << u"?"_s;
-                valores << cod;
-            }
-            sql += u" AND (cod IS NULL OR cod NOT IN ("_s + marcas.join(u", "_s) + u"))"_s;
-        }
-        FDao.RetornaValor(sql + u"\n"_s, valores, u"E"_s);
-    }
+    FecharPedidosSemPagamento(cliente);
     EnviarMensagem(0, texto);
+}
+
+void TAtendimento::FecharPedidosSemPagamento(int cliente) {
+    // Without a known customer there is no order of theirs to close.
+    if (cliente <= 0)
+        return;
+    const QList<int> mantidos = ResolverCobrancas(cliente, PedidosAbertosNaoPagos(cliente));
+    // Every unpaid line of the customer, except the orders whose charge was found paid or could not be
+    // asked about: those belong to the payment follow-up now.
+    QString sql = u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
+                  u"WHERE cliente = ? AND pagamento_id IS NULL"_s;
+    QVariantList valores{cliente};
+    if (!mantidos.isEmpty()) {
+        QStringList marcas;
+        for (const int cod : mantidos) {
+            marcas << u"?"_s;
+            valores << cod;
+        }
+        sql += u" AND (cod IS NULL OR cod NOT IN ("_s + marcas.join(u", "_s) + u"))"_s;
+    }
+    FDao.RetornaValor(sql + u"\n"_s, valores, u"E"_s);
 }
 
 QList<TAtendimento::TPedidoAberto> TAtendimento::PedidosAbertosNaoPagos(int cliente) {

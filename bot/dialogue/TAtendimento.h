@@ -64,6 +64,8 @@ private:
     void VoltarOuInvalida(const QString& dobrada);
     QList<TPedidoAberto> PedidosAbertosNaoPagos(int cliente);
     QList<int> ResolverCobrancas(int cliente, const QList<TPedidoAberto>& pedidos);
+    // Closes the customer's unpaid orders; orders whose charge is paid or cannot be asked about stay open.
+    void FecharPedidosSemPagamento(int cliente);
     void FecharPedidoNaoPago(int pedido);
 
     TBotDAO& FDao;

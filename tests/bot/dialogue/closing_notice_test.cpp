@@ -108,3 +108,24 @@ TEST_F(FimAtendimento, TheIdleTimerBringsTheNoticeThroughTheConversation) {
     EXPECT_EQ(UltimoTexto(), AvisoInativo(u"ANA PAULA"_s));
     EXPECT_EQ(c.Etapa(), 0);
 }
+
+// Cancelling at the customer's request closes the same way: a charge is asked about before its order is
+// closed, so a payment that arrives while the customer is cancelling is not lost.
+TEST_F(FimAtendimento, CancellingAtTheCustomersRequestKeepsAPaidChargeAndCancelsAnUnpaidOne) {
+    const int cliente = CadastrarCliente(u"ANA PAULA"_s);
+    InserirLinha(10, cliente, 1, 1, 50, QString());
+    InserirLinha(11, cliente, 1, 1, 50, u"psp-unpaid"_s, u"PIX11"_s);
+    InserirLinha(12, cliente, 1, 1, 50, u"psp-paid"_s, u"PIX12"_s);
+    pix.estados.insert(u"psp-paid"_s, TEstadoCobranca::Aprovada);
+
+    TBotConversa& c = NovaConversa();
+    Responder(c, u"oi"_s);
+    c.setEtapa(21); // the cancellation was asked for and is being confirmed
+    Responder(c, u"1"_s);
+
+    EXPECT_EQ(UltimoTexto(), COMPRA_CANCELADA);
+    EXPECT_EQ(Finalizado(10), u"1"_s);
+    EXPECT_EQ(Finalizado(11), u"1"_s);
+    EXPECT_EQ(Finalizado(12), u"aberto"_s) << "a paid order must never be closed";
+    EXPECT_EQ(pix.cancelamentos, QStringList{u"psp-unpaid"_s});
+}

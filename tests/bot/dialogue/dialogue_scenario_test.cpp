@@ -101,7 +101,7 @@ TEST_F(Dialogo, NewCustomerRegistersBuysTwoLinesAndCancels) {
     EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = ? AND finalizado = CURDATE()"_s,
                      {pedido}),
               2);
-    EXPECT_TRUE(pix.cancelamentos.isEmpty()) << "cancelling leaves the charges at the provider alone";
+    EXPECT_TRUE(pix.cancelamentos.isEmpty()) << "an order without a charge needs no call to the provider";
 }
 
 TEST_F(Dialogo, ReturningCustomerWithAnOpenChargeIsShownItAndOption2ChargesIt) {
