@@ -284,7 +284,7 @@ QString TBotDAO::RetornaValor(const QString& sql, const QVariantList& valores, c
     QString resultado;
     if (modo == QStringLiteral("E"))
         resultado = QStringLiteral("OK");
-    else if (query.next())
+    else if (query.next() && !query.isNull(0))
         resultado = query.value(0).toString();
     query.finish();
     return resultado;

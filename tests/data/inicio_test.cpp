@@ -215,6 +215,10 @@ TEST_F(Executor, ReadModeGivesFirstColumnOfFirstRow) {
               QString());
     EXPECT_EQ(dao.RetornaValor(QStringLiteral("SELECT custo FROM produto WHERE codigo = ?"), {2}, QString()),
               QStringLiteral("25"));
+    // A NULL is no value, not a zero: an aggregate over no rows must read as empty.
+    EXPECT_EQ(dao.RetornaValor(QStringLiteral("SELECT MIN(codigo) FROM produto WHERE codigo = ?"), {777},
+                               QStringLiteral("C")),
+              QString());
 }
 
 TEST_F(Executor, RowsModeGivesEveryRow) {
