@@ -59,6 +59,7 @@ TEST_F(IniFileTest, GarbageAndMissingFilesGiveTheDefaults) {
 TEST(Windows1252, RoundTripsTheCharactersItHasAndMarksTheOthers) {
     const QString text = u8("ação €‚ — ™ 😀");
     const QByteArray bytes = TCodepage1252::codifica(text);
-    EXPECT_EQ(bytes, QByteArray("a\xE7\xE3o \x80\x82 \x97 \x99 ?"));
-    EXPECT_EQ(TCodepage1252::decodifica(bytes), u8("ação €‚ — ™ ?"));
+    // Like the system's conversion, every UTF-16 unit without an equivalent becomes "?": an emoji gives two.
+    EXPECT_EQ(bytes, QByteArray("a\xE7\xE3o \x80\x82 \x97 \x99 ??"));
+    EXPECT_EQ(TCodepage1252::decodifica(bytes), u8("ação €‚ — ™ ??"));
 }
