@@ -47,6 +47,8 @@ void TBotManager::AdministrarChatList(IBridgeOperations& bridge, const TChatList
 }
 
 void TBotManager::ProcessarResposta(const TMessagesClass& mensagem) {
+    if (!mensagem.sender)
+        return; // nobody to answer
     TBotConversa* conversa = BuscarConversa(mensagem.sender->id);
     if (!conversa)
         conversa = &NovaConversa(mensagem);

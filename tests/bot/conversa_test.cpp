@@ -1,18 +1,10 @@
 #include "bot/TBotConversa.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "Esperar.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-// Lets the event loop run for a while, so idle timers can fire.
-void esperar(int ms) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (relogio.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 struct Fixture : ::testing::Test {
     Fixture() {

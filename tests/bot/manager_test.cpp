@@ -2,21 +2,14 @@
 #include "bridge/common/BridgeOperations.h"
 #include "bridge/records/TChatList.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "Esperar.h"
+
 #include <QPointer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace {
-
-void esperar(int ms) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (relogio.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 class BridgeGravador : public IBridgeOperations {
 public:

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 namespace {
 
 QString nested(int depth, const QString& open, const QString& inner, const QString& close) {
@@ -99,12 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         HostileCase{"truncated",
                     [] { return QStringLiteral(R"({"result":[{"id":"1@c.us","messages":[{"body":"a)"); }}),
-    [](const auto& info) {
-        std::string name = info.param.title;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info); });
 
 } // namespace

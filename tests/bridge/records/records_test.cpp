@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 namespace {
 
 QString q(const char* utf8) {
@@ -173,13 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(m.mediaData->fullHeight, 0);
                         EXPECT_EQ(m.mediaData->fullWidth, 0);
                     }}),
-    [](const auto& info) {
-        std::string name = info.param.title;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info); });
 
 struct KindCase {
     const char* json;
