@@ -205,9 +205,13 @@ void TCobrancaPix::tmConsultarPagtoTimer() {
         const QList<QVariantList> linhas = FDao.RetornaLinhas(
             QStringLiteral(
                 "SELECT MIN(t.cliente), MAX(c.cpf), t.cod, MIN(t.order_id), MIN(t.id_conversa), "
-                "MAX(t.pagamento_id), TIME_TO_SEC(TIMEDIFF(CURTIME(), MIN(t.hora))) "
+                "MAX(t.pagamento_id), "
+                "TIMESTAMPDIFF(SECOND, MIN(TIMESTAMP(t.data_pagamento, COALESCE(t.hora, '00:00:00'))), "
+                "NOW()) "
                 "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente "
-                "WHERE t.data_pagamento = CURDATE() AND (t.pagamento_id IS NULL OR (t.pagamento_id IS NOT "
+                // Yesterday's orders too: a charge made before midnight and paid after it must still be seen.
+                "WHERE t.data_pagamento >= CURDATE() - INTERVAL 1 DAY "
+                "AND (t.pagamento_id IS NULL OR (t.pagamento_id IS NOT "
                 "NULL "
                 "AND t.pagamento_enviado = ?)) AND t.order_id IS NOT NULL AND t.finalizado IS NULL "
                 "GROUP BY t.cod"),

@@ -321,3 +321,24 @@ TEST_F(CenarioPix, NoPassWhileWhatsAppIsDisconnectedAndTheTimerStaysOn) {
     EXPECT_TRUE(cobranca->ConsultasAtivas());
     EXPECT_EQ(StatusRequests(orderId), 0);
 }
+
+// A charge made before midnight and paid after it: the follow-up still asks about it (it is past the time
+// limit by then) and sells it once, instead of losing the payment with the change of day.
+TEST_F(CenarioPix, AChargeOfYesterdayPaidAfterMidnightIsStillSoldOnce) {
+    int pedido = 0;
+    TBotConversa conversa;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    exec(QStringLiteral("UPDATE prod_ecomerce_temp SET data_pagamento = CURDATE() - INTERVAL 1 DAY, "
+                        "hora = '23:58:00' WHERE cod = %1")
+             .arg(pedido));
+    psp.aprovar(orderId);
+    Passagem();
+    EXPECT_EQ(contagem(QStringLiteral("pedido")), 1);
+    EXPECT_EQ(bridge.envios.size(), 1);
+    EXPECT_EQ(
+        contagem(
+            QStringLiteral("prod_ecomerce_temp WHERE cod = %1 AND pagamento_id IS NOT NULL").arg(pedido)),
+        2);
+    Passagem(); // paid: no longer asked about
+    EXPECT_EQ(bridge.envios.size(), 1);
+}
