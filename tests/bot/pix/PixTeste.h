@@ -64,3 +64,27 @@ inline QJsonObject PedidoExemplo(double total = 180.0) {
                        {QStringLiteral("total"), total},
                        {QStringLiteral("items"), QJsonArray{item}}};
 }
+
+// The ways the provider can fail a request, and how the double is made to fail in each.
+enum class Pane { Caido, Lento, Erro500, JsonInvalido, Fechado };
+
+// Makes the double fail the next requests; "slow" answers after atrasoMs, chosen past the caller's time-out.
+inline void ProvocarPane(TPspDouble& psp, Pane pane, int atrasoMs) {
+    switch (pane) {
+    case Pane::Caido:
+        psp.parar();
+        break;
+    case Pane::Lento:
+        psp.atrasar(atrasoMs);
+        break;
+    case Pane::Erro500:
+        psp.falhar(TPspDouble::Falha::Erro500);
+        break;
+    case Pane::JsonInvalido:
+        psp.falhar(TPspDouble::Falha::JsonInvalido);
+        break;
+    case Pane::Fechado:
+        psp.falhar(TPspDouble::Falha::Fechar);
+        break;
+    }
+}

@@ -55,30 +55,12 @@ protected:
     QStringList caixas;
 };
 
-enum class Pane { Caido, Lento, Erro500, JsonInvalido, Fechado };
-
 class FalhaDoProvedor : public FalhasPix, public ::testing::WithParamInterface<Pane> {};
 
 TEST_P(FalhaDoProvedor, NothingIsLostOrDoubledAndTheNextPassRecovers) {
     config.tempoLimiteMs = 300;
     criarCobranca();
-    switch (GetParam()) {
-    case Pane::Caido:
-        psp.parar();
-        break;
-    case Pane::Lento:
-        psp.atrasar(600);
-        break;
-    case Pane::Erro500:
-        psp.falhar(TPspDouble::Falha::Erro500);
-        break;
-    case Pane::JsonInvalido:
-        psp.falhar(TPspDouble::Falha::JsonInvalido);
-        break;
-    case Pane::Fechado:
-        psp.falhar(TPspDouble::Falha::Fechar);
-        break;
-    }
+    ProvocarPane(psp, GetParam(), 600);
     Passagem();
     NadaPago();
     EXPECT_EQ(avisos.size(), 2); // one notice per order, no message box

@@ -102,30 +102,12 @@ TEST_F(ClienteShipay, CancelOfAnOrderAlreadyExpiredIsNotASuccess) {
     EXPECT_FALSE(Cancelar(id).ok);
 }
 
-enum class Pane { Caido, Lento, Erro500, JsonInvalido, Fechado };
-
 class ClienteShipayFalhas : public ClienteShipay, public ::testing::WithParamInterface<Pane> {};
 
 TEST_P(ClienteShipayFalhas, EveryOperationFailsCleanlyAndTheNextCallRecovers) {
     const QString id = Criar().corpo.value(QStringLiteral("order_id")).toString();
     ASSERT_FALSE(id.isEmpty());
-    switch (GetParam()) {
-    case Pane::Caido:
-        psp.parar();
-        break;
-    case Pane::Lento:
-        psp.atrasar(3000);
-        break; // past the 2000 ms time-out
-    case Pane::Erro500:
-        psp.falhar(TPspDouble::Falha::Erro500);
-        break;
-    case Pane::JsonInvalido:
-        psp.falhar(TPspDouble::Falha::JsonInvalido);
-        break;
-    case Pane::Fechado:
-        psp.falhar(TPspDouble::Falha::Fechar);
-        break;
-    }
+    ProvocarPane(psp, GetParam(), 3000); // past the 2000 ms time-out
     const TRespostaShipay consultado = Consultar(id);
     EXPECT_FALSE(consultado.ok);
     EXPECT_FALSE(consultado.erro.isEmpty());
