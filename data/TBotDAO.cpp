@@ -1,9 +1,9 @@
 #include "data/TBotDAO.h"
 
 #include "bridge/common/TDialogs.h"
+#include "bridge/common/TIniFile.h"
 #include "data/EErroBanco.h"
 #include "data/TArquivoConexao.h"
-#include "bridge/common/TIniFile.h"
 #include "data/TTextoUtil.h"
 
 #include <QAtomicInt>
@@ -138,25 +138,24 @@ bool TBotDAO::DataModuleCreate(const QString& pastaPrograma) {
     const unsigned char chave =
         TArquivoConexao::ChaveDe(ini.ReadString(QStringLiteral("CHATBOT"), QStringLiteral("CHAVE CFG")));
     const QString socket = ini.ReadString(QStringLiteral("CHATBOT"), QStringLiteral("MYSQL SOCKET"));
-    try {
+    return iniciaOuAvisa([&] {
         TParametrosConexao conexao =
             TArquivoConexao::Ler(QDir(pastaPrograma).filePath(base + QStringLiteral(".CFG")), chave);
         conexao.socket = socket;
-        return iniciaConexao(conexao);
-    } catch (const EErroBanco& erro) {
-        TDialogs::error(QStringLiteral("ChatBotBrivo"),
-                        QStringLiteral("Instale o MYSQL SERVER ou configure corretamente. ") +
-                            erro.Mensagem());
-        return false;
-    }
+        return conexao;
+    });
 }
 
 bool TBotDAO::DataModuleCreate(const TParametrosConexao& conexao) {
     F_empresa = 1;
     F_versao = VersaoExe();
     FArquivoIni.clear();
+    return iniciaOuAvisa([&] { return conexao; });
+}
+
+bool TBotDAO::iniciaOuAvisa(const std::function<TParametrosConexao()>& conexao) {
     try {
-        return iniciaConexao(conexao);
+        return iniciaConexao(conexao());
     } catch (const EErroBanco& erro) {
         TDialogs::error(QStringLiteral("ChatBotBrivo"),
                         QStringLiteral("Instale o MYSQL SERVER ou configure corretamente. ") +

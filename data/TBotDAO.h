@@ -8,8 +8,11 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 
+#include <QVariantList>
+#include <functional>
+
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -106,6 +109,9 @@ public:
 
 private:
     bool iniciaConexao(const TParametrosConexao& conexao);
+    // Starts the connection from parameters read by the callable; a failure of either is shown to the
+    // operator.
+    bool iniciaOuAvisa(const std::function<TParametrosConexao()>& conexao);
     void abreConexao();
     void fechaConexao();
     QSqlQuery& preparada(const QString& sql);
