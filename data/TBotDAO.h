@@ -8,9 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-
 #include <QVariantList>
-#include <functional>
 
 #include <functional>
 #include <memory>
