@@ -15,13 +15,13 @@ namespace {
 // batch's caller, while one from an idle timer (no caller to catch it) is reported instead.
 class LoteEmCurso {
 public:
-    explicit LoteEmCurso(int& contador) : m_contador(contador) { ++m_contador; }
-    ~LoteEmCurso() { --m_contador; }
+    explicit LoteEmCurso(int& contador) : FContador(contador) { ++FContador; }
+    ~LoteEmCurso() { --FContador; }
     LoteEmCurso(const LoteEmCurso&) = delete;
     LoteEmCurso& operator=(const LoteEmCurso&) = delete;
 
 private:
-    int& m_contador;
+    int& FContador;
 };
 
 } // namespace

@@ -19,36 +19,36 @@ QString sectionName(const QString& line) {
 
 } // namespace
 
-TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {
     Reload();
 }
 
 void TIniFile::Reload() {
-    m_lines.clear();
-    QFile file(m_fileName);
+    FLines.clear();
+    QFile file(FFileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QString text = TCodepage1252::decodifica(file.readAll());
     // A file written with bare line feeds keeps them; new files get the Windows line end.
-    m_lineEnd = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
+    FLineEnd = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
                                                                                : QStringLiteral("\n");
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_lines = text.split(QLatin1Char('\n'));
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    FLines = text.split(QLatin1Char('\n'));
+    if (!FLines.isEmpty() && FLines.last().isEmpty())
+        FLines.removeLast();
 }
 
 int TIniFile::findSection(const QString& section) const {
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (isSectionHeader(m_lines[i]) && sectionName(m_lines[i]).compare(section, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < FLines.size(); ++i)
+        if (isSectionHeader(FLines[i]) && sectionName(FLines[i]).compare(section, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
 int TIniFile::findKey(int sectionLine, const QString& key) const {
-    for (int i = sectionLine + 1; i < m_lines.size() && !isSectionHeader(m_lines[i]); ++i) {
-        const int eq = m_lines[i].indexOf(QLatin1Char('='));
-        if (eq > 0 && m_lines[i].left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
+    for (int i = sectionLine + 1; i < FLines.size() && !isSectionHeader(FLines[i]); ++i) {
+        const int eq = FLines[i].indexOf(QLatin1Char('='));
+        if (eq > 0 && FLines[i].left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -68,7 +68,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     const int k = s >= 0 ? findKey(s, key) : -1;
     if (k < 0)
         return defaultValue;
-    const QString& line = m_lines[k];
+    const QString& line = FLines[k];
     return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
@@ -88,21 +88,21 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const QString entry = key.trimmed() + QLatin1Char('=') + value;
     int s = findSection(section);
     if (s < 0) {
-        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        m_lines.append(entry);
+        FLines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        FLines.append(entry);
         return save();
     }
     const int k = findKey(s, key);
     if (k >= 0) {
-        m_lines[k] = entry;
+        FLines[k] = entry;
         return save();
     }
     // After the section's last key, before any blank lines that separate it from the next section.
     int insertAt = s + 1;
-    for (int i = s + 1; i < m_lines.size() && !isSectionHeader(m_lines[i]); ++i)
-        if (!m_lines[i].trimmed().isEmpty())
+    for (int i = s + 1; i < FLines.size() && !isSectionHeader(FLines[i]); ++i)
+        if (!FLines[i].trimmed().isEmpty())
             insertAt = i + 1;
-    m_lines.insert(insertAt, entry);
+    FLines.insert(insertAt, entry);
     return save();
 }
 
@@ -115,9 +115,9 @@ bool TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 }
 
 bool TIniFile::save() const {
-    QSaveFile file(m_fileName);
+    QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(TCodepage1252::codifica(m_lines.join(m_lineEnd) + m_lineEnd));
+    file.write(TCodepage1252::codifica(FLines.join(FLineEnd) + FLineEnd));
     return file.commit();
 }

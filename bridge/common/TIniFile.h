@@ -10,7 +10,7 @@ class TIniFile {
 public:
     explicit TIniFile(QString fileName);
 
-    const QString& FileName() const { return m_fileName; }
+    const QString& FileName() const { return FFileName; }
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
@@ -33,7 +33,7 @@ private:
     int findKey(int sectionLine, const QString& key) const;
     bool save() const;
 
-    QString m_fileName;
-    QStringList m_lines;
-    QString m_lineEnd = QStringLiteral("\r\n");
+    QString FFileName;
+    QStringList FLines;
+    QString FLineEnd = QStringLiteral("\r\n");
 };

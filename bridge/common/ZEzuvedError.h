@@ -8,10 +8,10 @@
 class EZEzuvedError : public std::runtime_error {
 public:
     explicit EZEzuvedError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
 
-    const QString& Message() const { return m_message; }
+    const QString& Message() const { return FMessage; }
 
 private:
-    QString m_message;
+    QString FMessage;
 };

@@ -20,12 +20,12 @@ QString withTrailingSeparator(const QString& path) {
 
 } // namespace
 
-ZEzuvedConfig::ZEzuvedConfig(QObject* owner, TCEFConfig* runtime) : m_owner(owner), m_runtime(runtime) {
+ZEzuvedConfig::ZEzuvedConfig(QObject* owner, TCEFConfig* runtime) : FOwner(owner), FRuntime(runtime) {
     setReceiveAttachmentAuto(true);
 }
 
 QString ZEzuvedConfig::programFolder() const {
-    return m_runtime ? m_runtime->ProgramFolder() : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return FRuntime ? FRuntime->ProgramFolder() : QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
 void ZEzuvedConfig::setSecondsMonitor(int value) {
@@ -55,13 +55,13 @@ void ZEzuvedConfig::setReceiveAttachmentAuto(bool value) {
     if (value && ReceiveAttachmentPath().trimmed().isEmpty())
         setReceiveAttachmentPath(programFolder());
     FReceiveAttachmentAuto = value;
-    if (m_runtime)
-        m_runtime->UpdateIniFile(sectionPaths, QStringLiteral("Auto Receiver attached"),
+    if (FRuntime)
+        FRuntime->UpdateIniFile(sectionPaths, QStringLiteral("Auto Receiver attached"),
                                  value ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
 QString ZEzuvedConfig::ReceiveAttachmentPath() const {
-    QMutexLocker lock(&m_pathMutex);
+    QMutexLocker lock(&FPathMutex);
     return FReceiveAttachmentPath;
 }
 
@@ -73,9 +73,9 @@ void ZEzuvedConfig::setReceiveAttachmentPath(const QString& value) {
     if (!QDir().mkpath(folder))
         throw EZEzuvedError(InjectText(TTextKey::Text_FolderCreateError) + folder);
     {
-        QMutexLocker lock(&m_pathMutex);
+        QMutexLocker lock(&FPathMutex);
         FReceiveAttachmentPath = folder;
     }
-    if (m_runtime)
-        m_runtime->UpdateIniFile(sectionPaths, QStringLiteral("Auto Receiver attached Path"), value);
+    if (FRuntime)
+        FRuntime->UpdateIniFile(sectionPaths, QStringLiteral("Auto Receiver attached Path"), value);
 }

@@ -19,7 +19,7 @@ public:
     // settings are written (nothing is written without one).
     ZEzuvedConfig(QObject* owner, TCEFConfig* runtime);
 
-    QObject* Owner() const { return m_owner; }
+    QObject* Owner() const { return FOwner; }
     // Bound by the component; told of a zoom change (Th_AlterConfig).
     TNotificationCenter OnNotificationCenter;
 
@@ -51,8 +51,8 @@ public:
 private:
     QString programFolder() const;
 
-    QPointer<QObject> m_owner;
-    TCEFConfig* m_runtime;
+    QPointer<QObject> FOwner;
+    TCEFConfig* FRuntime;
     std::atomic<int> FAutoDelay{2500};
     std::atomic<bool> FAutoStart{false};
     std::atomic<bool> FAutoDelete{false};
@@ -64,6 +64,6 @@ private:
     std::atomic<int> FControlSendTimeSec{8};
     std::atomic<bool> FSyncContacts{true};
     std::atomic<bool> FShowRandom{true};
-    mutable QMutex m_pathMutex;
+    mutable QMutex FPathMutex;
     QString FReceiveAttachmentPath;
 };

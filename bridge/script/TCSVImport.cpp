@@ -9,8 +9,8 @@ constexpr qsizetype FieldSize = 100;
 } // namespace
 
 void TCSVImport::reset() {
-    m_fields.clear();
-    m_records.clear();
+    FFields.clear();
+    FRecords.clear();
 }
 
 bool TCSVImport::ImportarCSV_viaArquivo(const QString& fileName) {
@@ -33,9 +33,9 @@ bool TCSVImport::ImportarCSV_viaTexto(const QString& text) {
     for (const QString& name : lines.first().split(FSeparador)) {
         const QString field = name.trimmed().left(FieldSize);
         if (!field.isEmpty())
-            m_fields.append(field);
+            FFields.append(field);
     }
-    if (m_fields.isEmpty()) {
+    if (FFields.isEmpty()) {
         reset();
         return false;
     }
@@ -47,29 +47,29 @@ bool TCSVImport::ImportarCSV_viaTexto(const QString& text) {
             line.replace(doubled, widened); // empty fields keep their place
         const QStringList parts = line.split(FSeparador);
         QStringList record;
-        for (qsizetype f = 0; f < m_fields.size(); ++f)
+        for (qsizetype f = 0; f < FFields.size(); ++f)
             record.append(f < parts.size() ? parts[f].trimmed().left(FieldSize) : QString());
         if (parts.isEmpty() || (parts.size() == 1 && parts[0].trimmed().isEmpty())) {
             reset();
             return false;
         }
-        m_records.append(record);
+        FRecords.append(record);
     }
     return true;
 }
 
 bool TCSVImport::HasField(const QString& field) const {
-    for (const QString& name : m_fields)
+    for (const QString& name : FFields)
         if (name.compare(field, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
 QString TCSVImport::Value(qsizetype record, const QString& field) const {
-    if (record < 0 || record >= m_records.size())
+    if (record < 0 || record >= FRecords.size())
         return QString();
-    for (qsizetype f = 0; f < m_fields.size(); ++f)
-        if (m_fields[f].compare(field, Qt::CaseInsensitive) == 0)
-            return m_records[record].value(f);
+    for (qsizetype f = 0; f < FFields.size(); ++f)
+        if (FFields[f].compare(field, Qt::CaseInsensitive) == 0)
+            return FRecords[record].value(f);
     return QString();
 }

@@ -14,8 +14,8 @@ public:
     // False when the file is missing or unreadable.
     bool ImportarCSV_viaArquivo(const QString& fileName);
 
-    const QStringList& FieldNames() const { return m_fields; }
-    qsizetype RecordCount() const { return m_records.size(); }
+    const QStringList& FieldNames() const { return FFields; }
+    qsizetype RecordCount() const { return FRecords.size(); }
     // The value of a field (matched ignoring case) in a record; empty when either is missing.
     QString Value(qsizetype record, const QString& field) const;
     bool HasField(const QString& field) const;
@@ -23,6 +23,6 @@ public:
 private:
     void reset();
 
-    QStringList m_fields;
-    QList<QStringList> m_records;
+    QStringList FFields;
+    QList<QStringList> FRecords;
 };

@@ -53,7 +53,7 @@ QString build(const char16_t* tmpl, std::initializer_list<Fill> fills) {
 } // namespace
 
 void TScriptRequests::run(const QString& script, TRunMode mode) {
-    m_runner.ExecuteJS(script, mode, QStringLiteral("about:blank"), 0);
+    FRunner.ExecuteJS(script, mode, QStringLiteral("about:blank"), 0);
 }
 
 void TScriptRequests::Send(const QString& PNumber, const QString& PText) {
@@ -150,7 +150,7 @@ void TScriptRequests::GetAllChats() {
 
 void TScriptRequests::GetAllContacts(bool PIgnorarLeitura1) {
     if (PIgnorarLeitura1) {
-        m_runner.ReleaseConnection();
+        FRunner.ReleaseConnection();
         return;
     }
     if (FgettingContact)
@@ -161,7 +161,7 @@ void TScriptRequests::GetAllContacts(bool PIgnorarLeitura1) {
 
 void TScriptRequests::GetAllGroups(bool PIgnorarLeitura1) {
     if (PIgnorarLeitura1) {
-        m_runner.ReleaseConnection();
+        FRunner.ReleaseConnection();
         return;
     }
     FgettingGroups = true;

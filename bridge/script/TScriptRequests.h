@@ -10,7 +10,7 @@
 // make the operation throw EZEzuvedError before anything is sent.
 class TScriptRequests {
 public:
-    explicit TScriptRequests(IScriptRunner& runner) : m_runner(runner) {}
+    explicit TScriptRequests(IScriptRunner& runner) : FRunner(runner) {}
 
     void Send(const QString& PNumber, const QString& PText);
     void SendBase64(const QString& PBase64, const QString& PNumber, const QString& PFileName,
@@ -73,7 +73,7 @@ public:
 private:
     void run(const QString& script, TRunMode mode);
 
-    IScriptRunner& m_runner;
+    IScriptRunner& FRunner;
     bool FgettingChats = false;
     bool FgettingContact = false;
     bool FgettingGroups = false;

@@ -45,7 +45,7 @@ bool writeLines(const QString& path, const QStringList& lines) {
 } // namespace
 
 ZEzuvedJS::ZEzuvedJS(TCEFConfig& runtime, bool updateAtCreation)
-    : m_runtime(runtime), FJSURL(runtime.ScriptAddress()) {
+    : FRuntime(runtime), FJSURL(runtime.ScriptAddress()) {
     if (updateAtCreation)
         UpdateNow();
 }
@@ -86,7 +86,7 @@ QStringList ZEzuvedJS::SplitLines(const QByteArray& bytes) {
 }
 
 bool ZEzuvedJS::UpdateNow() {
-    const bool fresh = !m_runtime.PathJsOverdue() && QFile::exists(m_runtime.PathJs());
+    const bool fresh = !FRuntime.PathJsOverdue() && QFile::exists(FRuntime.PathJs());
     bool result = false;
     if (!FAutoUpdate || fresh) {
         result = loadStep(Source::Local);
@@ -100,7 +100,7 @@ bool ZEzuvedJS::UpdateNow() {
 }
 
 bool ZEzuvedJS::loadStep(Source source) {
-    const QString candidate = source == Source::Local ? m_runtime.PathJs() : download();
+    const QString candidate = source == Source::Local ? FRuntime.PathJs() : download();
     if (!candidate.isEmpty() && QFile::exists(candidate)) {
         QFile file(candidate);
         FJSScript = file.open(QIODevice::ReadOnly) ? SplitLines(file.readAll()) : QStringList();
@@ -118,9 +118,9 @@ bool ZEzuvedJS::loadStep(Source source) {
         FJSVersion.clear();
         return false;
     }
-    m_runtime.UpdateDateIniFile();
-    if (candidate.compare(m_runtime.PathJs(), Qt::CaseInsensitive) != 0)
-        writeLines(m_runtime.PathJs(), FJSScript);
+    FRuntime.UpdateDateIniFile();
+    if (candidate.compare(FRuntime.PathJs(), Qt::CaseInsensitive) != 0)
+        writeLines(FRuntime.PathJs(), FJSScript);
     if (OnUpdateJS)
         OnUpdateJS();
     return true;
@@ -149,7 +149,7 @@ QString ZEzuvedJS::download() {
 }
 
 void ZEzuvedJS::showIncompatible(const QString& text) {
-    m_runtime.SetError();
+    FRuntime.SetError();
     if (OnErrorInternal)
         TDialogs::error(QCoreApplication::applicationName(), text);
 }
@@ -171,7 +171,7 @@ bool ZEzuvedJS::ReadCSV(const QStringList& script) {
 }
 
 bool ZEzuvedJS::ValidaJs(const QStringList& script) {
-    if (m_runtime.ErrorInt())
+    if (FRuntime.ErrorInt())
         return false;
     if (script.size() < ZEzuvedJS_JSLinhasMInimas)
         return false;

@@ -73,7 +73,7 @@ private:
     QString download();
     void showIncompatible(const QString& text);
 
-    TCEFConfig& m_runtime;
+    TCEFConfig& FRuntime;
     bool FAutoUpdate = true;
     int FAutoUpdateTimeOut = 10;
     QStringList FJSScript;

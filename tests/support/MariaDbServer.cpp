@@ -37,10 +37,10 @@ QString readTail(const QString& file) {
 
 MariaDbServer& MariaDbServer::shared() {
     static MariaDbServer server;
-    if (!server.isRunning() && server.m_error.isEmpty()) {
+    if (!server.isRunning() && server.FError.isEmpty()) {
         QString error;
         if (!server.start(&error))
-            server.m_error = error;
+            server.FError = error;
     }
     return server;
 }
@@ -52,11 +52,11 @@ MariaDbServer::~MariaDbServer() {
 }
 
 QString MariaDbServer::dataDir() const {
-    return m_dir ? m_dir->filePath(QStringLiteral("data")) : QString();
+    return FDir ? FDir->filePath(QStringLiteral("data")) : QString();
 }
 
 bool MariaDbServer::isRunning() const {
-    return m_process && m_process->state() == QProcess::Running;
+    return FProcess && FProcess->state() == QProcess::Running;
 }
 
 bool MariaDbServer::start(QString* error) {
@@ -66,12 +66,12 @@ bool MariaDbServer::start(QString* error) {
     // and a second try get past it.
     for (int attempt = 0; attempt < 3; ++attempt) {
         stop();
-        m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/chatbot-mariadb-XXXXXX"));
-        if (!m_dir->isValid()) {
+        FDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/chatbot-mariadb-XXXXXX"));
+        if (!FDir->isValid()) {
             *error = QStringLiteral("cannot create a temporary folder for MariaDB");
             return false;
         }
-        m_socket = m_dir->filePath(QStringLiteral("mysqld.sock"));
+        FSocket = FDir->filePath(QStringLiteral("mysqld.sock"));
         if (!install(error))
             continue;
         if (launch(error))
@@ -91,7 +91,7 @@ bool MariaDbServer::install(QString* error) {
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
                      // A private temporary folder: bootstraps of other processes sharing /tmp clash there.
-                     QStringLiteral("--tmpdir=") + m_dir->path()};
+                     QStringLiteral("--tmpdir=") + FDir->path()};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
     QProcess proc;
@@ -108,10 +108,10 @@ bool MariaDbServer::launch(QString* error) {
     const QString mariadbd = findProgram(QStringLiteral("mariadbd"));
     QStringList args{QStringLiteral("--no-defaults"),
                      QStringLiteral("--datadir=") + dataDir(),
-                     QStringLiteral("--socket=") + m_socket,
-                     QStringLiteral("--pid-file=") + m_dir->filePath(QStringLiteral("mysqld.pid")),
-                     QStringLiteral("--log-error=") + m_dir->filePath(QStringLiteral("error.log")),
-                     QStringLiteral("--tmpdir=") + m_dir->path(),
+                     QStringLiteral("--socket=") + FSocket,
+                     QStringLiteral("--pid-file=") + FDir->filePath(QStringLiteral("mysqld.pid")),
+                     QStringLiteral("--log-error=") + FDir->filePath(QStringLiteral("error.log")),
+                     QStringLiteral("--tmpdir=") + FDir->path(),
                      QStringLiteral("--skip-networking"),
                      QStringLiteral("--skip-name-resolve"),
                      QStringLiteral("--innodb-buffer-pool-size=32M"),
@@ -121,13 +121,13 @@ bool MariaDbServer::launch(QString* error) {
                      QStringLiteral("--collation-server=utf8mb4_general_ci")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess = std::make_unique<QProcess>();
+    FProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The server must not outlive the test process, whatever way it ends.
-    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_process->start(mariadbd, args);
-    if (!m_process->waitForStarted(10000)) {
-        *error = QStringLiteral("cannot start mariadbd: ") + m_process->errorString();
+    FProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    FProcess->start(mariadbd, args);
+    if (!FProcess->waitForStarted(10000)) {
+        *error = QStringLiteral("cannot start mariadbd: ") + FProcess->errorString();
         return false;
     }
     return waitUntilReady(60000, error);
@@ -137,33 +137,33 @@ bool MariaDbServer::waitUntilReady(int timeoutMs, QString* error) {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        if (m_process->state() != QProcess::Running) {
+        if (FProcess->state() != QProcess::Running) {
             *error = QStringLiteral("mariadbd stopped during start-up: ") +
-                     readTail(m_dir->filePath(QStringLiteral("error.log")));
+                     readTail(FDir->filePath(QStringLiteral("error.log")));
             return false;
         }
         // The server creates its socket only once it accepts connections.
-        if (QFile::exists(m_socket) && QFile::exists(m_dir->filePath(QStringLiteral("mysqld.pid"))))
+        if (QFile::exists(FSocket) && QFile::exists(FDir->filePath(QStringLiteral("mysqld.pid"))))
             return true;
         QThread::msleep(50);
     }
     *error = QStringLiteral("mariadbd did not become ready in time: ") +
-             readTail(m_dir->filePath(QStringLiteral("error.log")));
+             readTail(FDir->filePath(QStringLiteral("error.log")));
     return false;
 }
 
 void MariaDbServer::stop() {
-    if (!m_process)
+    if (!FProcess)
         return;
-    if (m_process->state() == QProcess::Running) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(20000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
+    if (FProcess->state() == QProcess::Running) {
+        FProcess->terminate();
+        if (!FProcess->waitForFinished(20000)) {
+            FProcess->kill();
+            FProcess->waitForFinished(5000);
         }
     }
-    m_process.reset();
-    QFile::remove(m_socket);
+    FProcess.reset();
+    QFile::remove(FSocket);
 }
 
 bool MariaDbServer::restart(QString* error) {

@@ -24,17 +24,17 @@ public:
     bool restart(QString* error);
     bool isRunning() const;
 
-    QString socketPath() const { return m_socket; }
+    QString socketPath() const { return FSocket; }
     QString dataDir() const;
-    QString lastError() const { return m_error; }
+    QString lastError() const { return FError; }
 
 private:
     bool install(QString* error);
     bool launch(QString* error);
     bool waitUntilReady(int timeoutMs, QString* error);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QProcess> m_process;
-    QString m_socket;
-    QString m_error;
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<QProcess> FProcess;
+    QString FSocket;
+    QString FError;
 };

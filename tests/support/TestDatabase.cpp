@@ -45,48 +45,48 @@ QStringList splitStatements(const QString& text) {
 TestDatabase::TestDatabase(const QString& prefix) {
     MariaDbServer& server = MariaDbServer::shared();
     if (!server.isRunning()) {
-        m_error = server.lastError();
+        FError = server.lastError();
         return;
     }
     static QAtomicInt counter;
     const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(8);
-    m_name = QStringLiteral("t_%1_%2_%3").arg(prefix).arg(counter.fetchAndAddRelaxed(1)).arg(unique);
-    m_connection = QStringLiteral("testdb_") + m_name;
+    FName = QStringLiteral("t_%1_%2_%3").arg(prefix).arg(counter.fetchAndAddRelaxed(1)).arg(unique);
+    FConnection = QStringLiteral("testdb_") + FName;
     {
-        const QString admin = m_connection + QStringLiteral("_admin");
+        const QString admin = FConnection + QStringLiteral("_admin");
         {
             QSqlDatabase db = openRoot(admin, {});
             if (!db.isOpen()) {
-                m_error = db.lastError().text();
+                FError = db.lastError().text();
             } else {
                 QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name)))
-                    m_error = q.lastError().text();
+                if (!q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(FName)))
+                    FError = q.lastError().text();
             }
         }
         QSqlDatabase::removeDatabase(admin);
     }
-    if (!m_error.isEmpty())
+    if (!FError.isEmpty())
         return;
-    QSqlDatabase db = openRoot(m_connection, m_name);
-    m_valid = db.isOpen();
-    if (!m_valid)
-        m_error = db.lastError().text();
+    QSqlDatabase db = openRoot(FConnection, FName);
+    FValid = db.isOpen();
+    if (!FValid)
+        FError = db.lastError().text();
 }
 
 TestDatabase::~TestDatabase() {
-    if (m_name.isEmpty())
+    if (FName.isEmpty())
         return;
-    if (QSqlDatabase::contains(m_connection)) {
+    if (QSqlDatabase::contains(FConnection)) {
         {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            QSqlDatabase db = QSqlDatabase::database(FConnection, false);
             if (db.isOpen() || db.open()) {
                 QSqlQuery q(db);
-                q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+                q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(FName));
             }
             db.close();
         }
-        QSqlDatabase::removeDatabase(m_connection);
+        QSqlDatabase::removeDatabase(FConnection);
     }
 }
 
@@ -95,22 +95,22 @@ QString TestDatabase::socketPath() const {
 }
 
 QSqlDatabase TestDatabase::connect(const QString& connectionName) const {
-    return openRoot(connectionName, m_name);
+    return openRoot(connectionName, FName);
 }
 
 QSqlDatabase TestDatabase::db() const {
-    return QSqlDatabase::database(m_connection);
+    return QSqlDatabase::database(FConnection);
 }
 
 bool TestDatabase::exec(const QString& sql) {
     QSqlDatabase database = db();
     if (!database.isOpen() && !database.open()) {
-        m_error = database.lastError().text();
+        FError = database.lastError().text();
         return false;
     }
     QSqlQuery q(database);
     if (!q.exec(sql)) {
-        m_error = q.lastError().text() + QStringLiteral(" in: ") + sql.left(200);
+        FError = q.lastError().text() + QStringLiteral(" in: ") + sql.left(200);
         return false;
     }
     return true;
@@ -119,7 +119,7 @@ bool TestDatabase::exec(const QString& sql) {
 bool TestDatabase::runSqlFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("cannot read ") + path;
+        FError = QStringLiteral("cannot read ") + path;
         return false;
     }
     const QStringList statements = splitStatements(QString::fromUtf8(file.readAll()));

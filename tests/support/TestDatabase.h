@@ -13,9 +13,9 @@ public:
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
-    bool isValid() const { return m_valid; }
-    QString error() const { return m_error; }
-    QString name() const { return m_name; }
+    bool isValid() const { return FValid; }
+    QString error() const { return FError; }
+    QString name() const { return FName; }
     QString socketPath() const;
 
     // A connection to this database as root, registered under connectionName (opened; check isOpen()).
@@ -31,8 +31,8 @@ public:
     static QString sourcePath(const QString& relative);
 
 private:
-    QString m_name;
-    QString m_connection;
-    QString m_error;
-    bool m_valid = false;
+    QString FName;
+    QString FConnection;
+    QString FError;
+    bool FValid = false;
 };

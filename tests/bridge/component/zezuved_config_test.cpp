@@ -108,7 +108,8 @@ TEST(LowBattery, TheLimitsAreAccepted) {
 TEST(Zoom, IsKeptBetweenMinusFiveAndZeroAndEveryChangeIsNotified) {
     ZEzuvedConfig config(nullptr, nullptr);
     int notifications = 0;
-    config.OnNotificationCenter = [&](TTypeHeader type, const QString& value, const TClassPadrao* record) {
+    config.OnNotificationCenter = [&](TTypeHeader type, const QString& value,
+                                      std::shared_ptr<TClassPadrao> record) {
         EXPECT_EQ(type, TTypeHeader::Th_AlterConfig);
         EXPECT_TRUE(value.isEmpty());
         EXPECT_EQ(record, nullptr);

@@ -261,20 +261,20 @@ TEST(ResponseRecords, GroupContactsFromJsonString) {
 class RecordLog : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        SetLogSettings({true, m_dir.path() + u'/'});
+        ASSERT_TRUE(FDir.isValid());
+        SetLogSettings({true, FDir.path() + u'/'});
     }
     void TearDown() override { SetLogSettings({}); }
     QString logText() const {
         QString all;
-        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files)) {
-            QFile file(m_dir.filePath(name));
+        for (const QString& name : QDir(FDir.path()).entryList(QDir::Files)) {
+            QFile file(FDir.filePath(name));
             if (file.open(QIODevice::ReadOnly))
                 all += QString::fromLatin1(file.readAll());
         }
         return all;
     }
-    QTemporaryDir m_dir;
+    QTemporaryDir FDir;
 };
 
 TEST_F(RecordLog, SuccessfulBuildsAreLoggedPrettyUnderTheirTypeName) {

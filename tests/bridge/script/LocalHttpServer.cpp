@@ -18,9 +18,9 @@ QString LocalHttpServer::url(const QString& path) const {
 }
 
 void LocalHttpServer::respond(int status, const QByteArray& body) {
-    m_status = status;
-    m_body = body;
-    m_silent = false;
+    FStatus = status;
+    FBody = body;
+    FSilent = false;
 }
 
 void LocalHttpServer::serve(QTcpSocket* socket) {
@@ -29,12 +29,12 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
     if (!request.contains("\r\n\r\n"))
         return;
     socket->setProperty("request", QByteArray());
-    ++m_hits;
-    if (m_silent)
+    ++FHits;
+    if (FSilent)
         return;
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: text/plain\r\n" +
-                          "Content-Length: " + QByteArray::number(m_body.size()) +
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(FStatus) + " X\r\nContent-Type: text/plain\r\n" +
+                          "Content-Length: " + QByteArray::number(FBody.size()) +
                           "\r\nConnection: close\r\n\r\n";
-    socket->write(response + m_body);
+    socket->write(response + FBody);
     socket->disconnectFromHost();
 }

@@ -11,14 +11,14 @@ public:
 
     QString url(const QString& path = QStringLiteral("/js.abr")) const;
     void respond(int status, const QByteArray& body);
-    void neverAnswer() { m_silent = true; }
-    int hits() const { return m_hits; }
+    void neverAnswer() { FSilent = true; }
+    int hits() const { return FHits; }
 
 private:
     void serve(QTcpSocket* socket);
 
-    int m_status = 200;
-    QByteArray m_body;
-    bool m_silent = false;
-    int m_hits = 0;
+    int FStatus = 200;
+    QByteArray FBody;
+    bool FSilent = false;
+    int FHits = 0;
 };

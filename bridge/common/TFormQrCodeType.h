@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// How the login QR code is presented: the program's own QR window, the WhatsApp Web page in the console
+// window, or no window at all (the application receives the code through OnGetQrCode).
+enum class TFormQrCodeType : std::uint8_t { Ft_Desktop, Ft_Http, Ft_None };
