@@ -4,6 +4,10 @@
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/texts/TTranslatorInject.h"
 
+#include <QMutexLocker>
+
+#include <utility>
+
 namespace {
 
 const QString contactSuffix = QStringLiteral("@c.us");
@@ -56,21 +60,53 @@ QString ZEzuvedAdjusteNumber::FormatOut(const QString& PNum) const {
 }
 
 void ZEzuvedAdjusteNumber::SetPhone(const QString& PNum) {
-    FLastType = TTypeNumber::TypUndefined;
-    FLastDDI.clear();
-    FLastDDD.clear();
-    FLastNumber.clear();
-    FLastAdjustDt = QDateTime::currentDateTime();
-    FLastAdjuste = PNum;
-    FLastNumberFormat = PNum;
+    TLastResult last;
+    last.LastAdjustDt = QDateTime::currentDateTime();
+    last.LastAdjuste = PNum;
+    last.LastNumberFormat = PNum;
     if (PNum.contains(QStringLiteral("@g.us"))) {
-        FLastType = TTypeNumber::TypGroup;
+        last.LastType = TTypeNumber::TypGroup;
     } else if (PNum.size() == FLengthDDI + FLengthDDD + FLengthPhone + contactSuffix.size()) {
-        FLastType = TTypeNumber::TypContact;
-        FLastDDI = PNum.left(FLengthDDI);
-        FLastDDD = PNum.mid(FLengthDDI, FLengthDDD);
-        FLastNumber = PNum.mid(FLengthDDI + FLengthDDD, FLengthPhone);
+        last.LastType = TTypeNumber::TypContact;
+        last.LastDDI = PNum.left(FLengthDDI);
+        last.LastDDD = PNum.mid(FLengthDDI, FLengthDDD);
+        last.LastNumber = PNum.mid(FLengthDDI + FLengthDDD, FLengthPhone);
         // The whole number, not the local part alone: the written form needs country and area code.
-        FLastNumberFormat = FormatOut(FLastDDI + FLastDDD + FLastNumber);
+        last.LastNumberFormat = FormatOut(last.LastDDI + last.LastDDD + last.LastNumber);
     }
+    QMutexLocker lock(&FLastMutex);
+    FLast = std::move(last);
+}
+
+ZEzuvedAdjusteNumber::TLastResult ZEzuvedAdjusteNumber::LastResult() const {
+    QMutexLocker lock(&FLastMutex);
+    return FLast;
+}
+
+QString ZEzuvedAdjusteNumber::LastAdjuste() const {
+    return LastResult().LastAdjuste;
+}
+
+TTypeNumber ZEzuvedAdjusteNumber::LastType() const {
+    return LastResult().LastType;
+}
+
+QString ZEzuvedAdjusteNumber::LastDDI() const {
+    return LastResult().LastDDI;
+}
+
+QString ZEzuvedAdjusteNumber::LastDDD() const {
+    return LastResult().LastDDD;
+}
+
+QString ZEzuvedAdjusteNumber::LastNumber() const {
+    return LastResult().LastNumber;
+}
+
+QString ZEzuvedAdjusteNumber::LastNumberFormat() const {
+    return LastResult().LastNumberFormat;
+}
+
+QDateTime ZEzuvedAdjusteNumber::LastAdjustDt() const {
+    return LastResult().LastAdjustDt;
 }

@@ -3,12 +3,28 @@
 #include "bridge/records/TTypeNumber.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
+
+#include <atomic>
 
 // Turns what a user typed into a WhatsApp chat identifier (country code + digits + "@c.us") and digits back
 // into a written phone number. Settings speak of DDI (country code) and DDD (area code).
+// The operations normalise on whatever thread calls them, so the last result is kept under a lock and read as
+// copies; the settings are atomic.
 class ZEzuvedAdjusteNumber {
 public:
+    // Every last-result value of one FormatIn, taken together.
+    struct TLastResult {
+        QString LastAdjuste;
+        TTypeNumber LastType = TTypeNumber::TypUndefined;
+        QString LastDDI;
+        QString LastDDD;
+        QString LastNumber;
+        QString LastNumberFormat;
+        QDateTime LastAdjustDt;
+    };
+
     // The chat identifier for PNum. Throws EZEzuvedError("Número inválido") when it yields nothing; the last
     // result then keeps its previous values.
     QString FormatIn(const QString& PNum);
@@ -30,27 +46,23 @@ public:
     int DDIDefault() const { return FDDIDefault; }
     void setDDIDefault(int value) { FDDIDefault = value; }
 
-    const QString& LastAdjuste() const { return FLastAdjuste; }
-    TTypeNumber LastType() const { return FLastType; }
-    const QString& LastDDI() const { return FLastDDI; }
-    const QString& LastDDD() const { return FLastDDD; }
-    const QString& LastNumber() const { return FLastNumber; }
-    const QString& LastNumberFormat() const { return FLastNumberFormat; }
-    const QDateTime& LastAdjustDt() const { return FLastAdjustDt; }
+    QString LastAdjuste() const;
+    TTypeNumber LastType() const;
+    QString LastDDI() const;
+    QString LastDDD() const;
+    QString LastNumber() const;
+    QString LastNumberFormat() const;
+    QDateTime LastAdjustDt() const;
+    TLastResult LastResult() const;
 
 private:
-    bool FAutoAdjust = true;
-    int FLengthDDI = 2;
-    int FLengthDDD = 2;
-    int FLengthPhone = 8;
-    bool FAllowOneDigitMore = true;
-    int FDDIDefault = 55;
+    std::atomic<bool> FAutoAdjust{true};
+    std::atomic<int> FLengthDDI{2};
+    std::atomic<int> FLengthDDD{2};
+    std::atomic<int> FLengthPhone{8};
+    std::atomic<bool> FAllowOneDigitMore{true};
+    std::atomic<int> FDDIDefault{55};
 
-    QString FLastAdjuste;
-    TTypeNumber FLastType = TTypeNumber::TypUndefined;
-    QString FLastDDI;
-    QString FLastDDD;
-    QString FLastNumber;
-    QString FLastNumberFormat;
-    QDateTime FLastAdjustDt;
+    mutable QMutex FLastMutex;
+    TLastResult FLast;
 };

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 QString u8(const char* text) {
@@ -116,3 +120,47 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FormatOutTest,
                                            FormatOutCase{"551134567890", "+55 (11) 3456-7890"},
                                            FormatOutCase{"55", "+55 ()     -    "},
                                            FormatOutCase{"", "+ ()     -    "}));
+
+// The operations normalise on the threads of their callers; the last result must never be read half written.
+TEST(FormatInThreads, ConcurrentCallsLeaveAWholeLastResult) {
+    ZEzuvedAdjusteNumber number;
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&number, t] {
+            for (int i = 0; i < 4000; ++i) {
+                // Ten digits of one thread's own area code, so each result has its own parts.
+                const QString typed =
+                    QStringLiteral("%1%2").arg(11 + t).arg(30000000 + i, 8, 10, QLatin1Char('0'));
+                number.FormatIn(typed);
+                number.SetPhone(QStringLiteral("12036%1@g.us").arg(i));
+            }
+        });
+    }
+    std::thread reader([&] {
+        while (!stop) {
+            const ZEzuvedAdjusteNumber::TLastResult last = number.LastResult();
+            const QString copy = number.LastAdjuste() + number.LastNumberFormat() + number.LastDDD();
+            if (copy.isNull() && last.LastAdjustDt.isValid())
+                ++torn;
+            if (last.LastType == TTypeNumber::TypContact) {
+                if (last.LastAdjuste !=
+                        last.LastDDI + last.LastDDD + last.LastNumber + QStringLiteral("@c.us") ||
+                    last.LastNumberFormat !=
+                        QStringLiteral("+%1 (%2) %3-%4")
+                            .arg(last.LastDDI, last.LastDDD, last.LastNumber.left(4), last.LastNumber.mid(4)))
+                    ++torn;
+            } else if (last.LastType == TTypeNumber::TypGroup) {
+                if (!last.LastDDI.isEmpty() || last.LastNumberFormat != last.LastAdjuste)
+                    ++torn;
+            }
+        }
+    });
+    for (std::thread& writer : writers)
+        writer.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(number.LastType(), TTypeNumber::TypGroup);
+}
