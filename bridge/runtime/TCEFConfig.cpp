@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -32,6 +33,52 @@ QString folderPart(const QString& path) {
 
 QString boolText(bool value) {
     return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+const QString keyScriptAddress = QStringLiteral("Caminho JS");
+const QString keyWhatsAppWeb = QStringLiteral("WhatsApp Web");
+const QString keyUserAgent = QStringLiteral("User Agent");
+
+bool isWebAddress(const QString& text) {
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// The switch as one argument of the flags text: "--name=value" quoted around the value when it has blanks.
+QByteArray flagArgument(const QString& item) {
+    if (!item.contains(QLatin1Char(' ')))
+        return item.toUtf8();
+    const qsizetype equals = item.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return '"' + item.toUtf8() + '"';
+    return item.left(equals + 1).toUtf8() + '"' + item.mid(equals + 1).toUtf8() + '"';
+}
+
+// The arguments of a flags text as Qt WebEngine reads it: blanks separate, double quotes group and vanish.
+QList<QByteArray> flagArguments(const QByteArray& text) {
+    QList<QByteArray> arguments;
+    QByteArray current;
+    bool quoted = false;
+    bool any = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any)
+                arguments.append(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        arguments.append(current);
+    return arguments;
 }
 
 } // namespace
@@ -100,6 +147,7 @@ bool TCEFConfig::StartMainProcess(const QStringList& arguments) {
     FPathJsUpdate = ParseStamp(stamp);
     if (!FPathJsUpdate.isValid())
         FPathJsUpdate = QDateTime(QDate(1500, 1, 1), QTime(0, 0));
+    readBrowserSettings();
 
     SetDefault();
 
@@ -128,7 +176,7 @@ bool TCEFConfig::StartMainProcess(const QStringList& arguments) {
     FIniFIle->WriteString(sectionPaths, QStringLiteral("Log Severity"), boolText(FSetLogSeverity));
     FIniFIle->WriteString(sectionPaths, QStringLiteral("Log Console Active"), boolText(FLogConsoleActive));
     UpdateIniFile(sectionComp, QString::fromUtf8("ZEzuved Versão"), QString::fromLatin1(ZEzuvedVersion));
-    UpdateIniFile(sectionComp, QStringLiteral("Caminho JS"), FScriptAddress);
+    writeBrowserSettings();
     UpdateIniFile(sectionComp, QString::fromUtf8("CEF4 Versão"), CEF4Version());
     UpdateIniFile(sectionComp, QString::fromUtf8("CHROME Versão"), ChromeVersion());
     UpdateIniFile(sectionComp, QStringLiteral("Dlls"), QStringLiteral("libcef.dll / chrome_elf.dll"));
@@ -136,11 +184,8 @@ bool TCEFConfig::StartMainProcess(const QStringList& arguments) {
         UpdateDateIniFile(); // a first start or a changed setting counts as a fresh script load
 
     // Qt WebEngine takes its switches from the environment when its first profile is made.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const QString& s : ChromiumSwitches())
-        if (!flags.contains(s.toUtf8()))
-            flags += (flags.isEmpty() ? "" : " ") + s.toUtf8();
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            ChromiumFlagsText(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), ChromiumSwitches()));
     // Only folders that exist: a wrong one would leave the browser without its resources.
     if (!FPathLocalesDirPath.isEmpty() && QFileInfo(FRuntimeLocales).isDir())
         qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(FRuntimeLocales));
@@ -277,6 +322,45 @@ QStringList TCEFConfig::ChromiumSwitches() const {
     if (FSetLogSeverity)
         switches << QStringLiteral("--log-level=0");
     return switches;
+}
+
+QByteArray TCEFConfig::ChromiumFlagsText(const QByteArray& current, const QStringList& switches) {
+    QByteArray flags = current;
+    QList<QByteArray> present = flagArguments(current);
+    for (const QString& item : switches) {
+        if (item.contains(QLatin1Char('"'))) {
+            LogAdd(QStringLiteral("browser switch left out (it holds a double quote): ") + item,
+                   QStringLiteral("ERROR TCEFConfig"));
+            continue;
+        }
+        const QByteArray argument = item.toUtf8();
+        if (present.contains(argument))
+            continue;
+        flags += (flags.isEmpty() ? "" : " ") + flagArgument(item);
+        present.append(argument);
+    }
+    return flags;
+}
+
+void TCEFConfig::readBrowserSettings() {
+    FScriptAddress = FIniFIle->ReadString(sectionComp, keyScriptAddress, FScriptAddress).trimmed();
+    const QString address = FIniFIle->ReadString(sectionComp, keyWhatsAppWeb, FWhatsAppWebAddress).trimmed();
+    if (isWebAddress(address)) {
+        FWhatsAppWebAddress = address;
+    } else {
+        LogAdd(QStringLiteral("\"WhatsApp Web\" is no http or https address, the default is used: ") +
+                   address,
+               QStringLiteral("ERROR TCEFConfig"));
+        FWhatsAppWebAddress = QString::fromLatin1(DefaultWhatsAppWebAddress);
+    }
+    const QString agent = FIniFIle->ReadString(sectionComp, keyUserAgent, FUserAgent).trimmed();
+    FUserAgent = agent.isEmpty() ? QString::fromLatin1(DefaultUserAgent) : agent;
+}
+
+void TCEFConfig::writeBrowserSettings() {
+    UpdateIniFile(sectionComp, keyScriptAddress, FScriptAddress);
+    UpdateIniFile(sectionComp, keyWhatsAppWeb, FWhatsAppWebAddress);
+    UpdateIniFile(sectionComp, keyUserAgent, FUserAgent);
 }
 
 void TCEFConfig::setChromium(QObject* control) {

@@ -22,11 +22,20 @@ public:
     // The browser runtime this program names in its settings file.
     static QString CEF4Version();
     static QString ChromeVersion();
-    // Where the command script is published; a setting (ScriptAddress), this is its initial value.
-    static constexpr const char* DefaultScriptAddress =
-        "https://raw.githubusercontent.com/chatbotbrivo/chatbotbrivo/main/resources/js.abr";
-    static constexpr const char* DefaultUserAgent = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 "
-                                                    "(KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36";
+    // Where the command script is published ("Caminho JS"). Empty: the js.abr shipped beside the program is
+    // used and nothing is downloaded.
+    static constexpr const char* DefaultScriptAddress = "";
+    // The web client's address ("WhatsApp Web"); pointing it at the simulator is how the bot is rehearsed.
+    static constexpr const char* DefaultWhatsAppWebAddress = "https://web.whatsapp.com/";
+    // A current desktop Chrome ("User Agent"): the web client refuses browsers it does not know.
+    static constexpr const char* DefaultUserAgent =
+#ifdef Q_OS_WIN
+        "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/139.0.0.0 Safari/537.36";
+#else
+        "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/139.0.0.0 "
+        "Safari/537.36";
+#endif
 
     // programFile: the program file's full path (its folder holds the settings file, js.abr and the browser
     // folders); empty means the running program's.
@@ -50,63 +59,140 @@ public:
     // More than 50 whole minutes between the last good script load and now.
     bool PathJsOverdue() const;
     bool PathJsOverdue(const QDateTime& now) const;
-    void SetError() { FErrorInt = true; }
+    void SetError() {
+        FErrorInt = true;
+    }
 
-    bool Initialized() const { return FInitialized; }
-    bool InDesigner() const { return FInDesigner; }
-    bool ErrorInt() const { return FErrorInt; }
-    const QString& ProgramFolder() const { return FProgramFolder; }
-    const QString& PathJs() const { return FPathJS; }
-    const QDateTime& PathJsUpdate() const { return FPathJsUpdate; }
-    unsigned StartTimeOut() const { return FStartTimeOut; }
-    TIniFile* IniFIle() const { return FIniFIle.get(); }
+    bool Initialized() const {
+        return FInitialized;
+    }
+    bool InDesigner() const {
+        return FInDesigner;
+    }
+    bool ErrorInt() const {
+        return FErrorInt;
+    }
+    const QString& ProgramFolder() const {
+        return FProgramFolder;
+    }
+    const QString& PathJs() const {
+        return FPathJS;
+    }
+    const QDateTime& PathJsUpdate() const {
+        return FPathJsUpdate;
+    }
+    unsigned StartTimeOut() const {
+        return FStartTimeOut;
+    }
+    TIniFile* IniFIle() const {
+        return FIniFIle.get();
+    }
 
     // Folders from the settings file; setting one checks that its folder part exists (throws EZEzuvedError
     // "O caminho %s é inválido") and is refused once the runtime is initialised.
-    const QString& PathFrameworkDirPath() const { return FPathFrameworkDirPath; }
+    const QString& PathFrameworkDirPath() const {
+        return FPathFrameworkDirPath;
+    }
     void setPathFrameworkDirPath(const QString& value);
-    const QString& PathResourcesDirPath() const { return FPathResourcesDirPath; }
+    const QString& PathResourcesDirPath() const {
+        return FPathResourcesDirPath;
+    }
     void setPathResourcesDirPath(const QString& value);
-    const QString& PathLocalesDirPath() const { return FPathLocalesDirPath; }
+    const QString& PathLocalesDirPath() const {
+        return FPathLocalesDirPath;
+    }
     void setPathLocalesDirPath(const QString& value);
-    const QString& PathCache() const { return FPathCache; }
+    const QString& PathCache() const {
+        return FPathCache;
+    }
     void setPathCache(const QString& value); // creates its folder part first
-    const QString& PathUserDataPath() const { return FPathUserDataPath; }
+    const QString& PathUserDataPath() const {
+        return FPathUserDataPath;
+    }
     void setPathUserDataPath(const QString& value);
-    const QString& PathLogFile() const { return FPathLogFile; }
+    const QString& PathLogFile() const {
+        return FPathLogFile;
+    }
     void setPathLogFile(const QString& value);
 
     // Console log folder (with a trailing separator) and switch; both go to the component log writer.
-    const QString& LogConsole() const { return FLogConsole; }
+    const QString& LogConsole() const {
+        return FLogConsole;
+    }
     void setLogConsole(const QString& path);
-    bool LogConsoleActive() const { return FLogConsoleActive; }
+    bool LogConsoleActive() const {
+        return FLogConsoleActive;
+    }
     void setLogConsoleActive(bool value);
 
     // The folders the browser uses (absolute), after StartMainProcess.
-    const QString& RuntimeUserDataPath() const { return FRuntimeUserData; }
-    const QString& RuntimeCachePath() const { return FRuntimeCache; }
-    const QString& RuntimeLocalesPath() const { return FRuntimeLocales; }
-    const QString& RuntimeResourcesPath() const { return FRuntimeResources; }
-    const QString& RuntimeLogFile() const { return FRuntimeLogFile; }
-    bool SetEnableGPU() const { return FSetEnableGPU; }
-    bool SetLogSeverity() const { return FSetLogSeverity; }
-    const QString& SetDisableFeatures() const { return FSetDisableFeatures; }
-    // Chromium switches for these settings (GPU, disabled features, log file and severity).
+    const QString& RuntimeUserDataPath() const {
+        return FRuntimeUserData;
+    }
+    const QString& RuntimeCachePath() const {
+        return FRuntimeCache;
+    }
+    const QString& RuntimeLocalesPath() const {
+        return FRuntimeLocales;
+    }
+    const QString& RuntimeResourcesPath() const {
+        return FRuntimeResources;
+    }
+    const QString& RuntimeLogFile() const {
+        return FRuntimeLogFile;
+    }
+    bool SetEnableGPU() const {
+        return FSetEnableGPU;
+    }
+    bool SetLogSeverity() const {
+        return FSetLogSeverity;
+    }
+    const QString& SetDisableFeatures() const {
+        return FSetDisableFeatures;
+    }
+    // Chromium switches for these settings (GPU, disabled features, log file and severity), one per element.
     QStringList ChromiumSwitches() const;
+    // The value of QTWEBENGINE_CHROMIUM_FLAGS with the switches added to what it already holds. Qt WebEngine
+    // splits that text at blanks and groups what stands between double quotes, so a value with blanks (a log
+    // file under "Program Files") is quoted; a switch that already appears is not repeated, and one holding
+    // a double quote cannot be written and is left out.
+    static QByteArray ChromiumFlagsText(const QByteArray& current, const QStringList& switches);
 
-    // The script address written under "Caminho JS"; set before StartMainProcess.
-    const QString& ScriptAddress() const { return FScriptAddress; }
-    void setScriptAddress(const QString& value) { FScriptAddress = value; }
-    const QString& UserAgent() const { return FUserAgent; }
-    void setUserAgent(const QString& value) { FUserAgent = value; }
+    // Settings of "Zezuved Comp": read at StartMainProcess (the file wins over a value set before), written
+    // back when they differ. The script address may be empty (no download).
+    const QString& ScriptAddress() const {
+        return FScriptAddress;
+    }
+    void setScriptAddress(const QString& value) {
+        FScriptAddress = value;
+    }
+    const QString& UserAgent() const {
+        return FUserAgent;
+    }
+    void setUserAgent(const QString& value) {
+        FUserAgent = value;
+    }
+    // The page the console opens: an http or https address, the real client's by default.
+    const QString& WhatsAppWebAddress() const {
+        return FWhatsAppWebAddress;
+    }
+    void setWhatsAppWebAddress(const QString& value) {
+        FWhatsAppWebAddress = value;
+    }
 
     // The console's browser control: its chain of parents up to the first window gives ChromiumForm, and a
     // bridge component owning that window becomes Inject. Throws EZEzuvedError("Erro ao localizar FORM") when
     // no window owns the control.
-    QObject* Chromium() const { return FChromium; }
+    QObject* Chromium() const {
+        return FChromium;
+    }
     void setChromium(QObject* control);
-    QObject* ChromiumForm() const { return FChromiumForm; }
-    QObject* Inject() const { return FInject; }
+    QObject* ChromiumForm() const {
+        return FChromiumForm;
+    }
+    QObject* Inject() const {
+        return FInject;
+    }
 
     // "dd/mm/yy hh:nn:ss"; a text that does not read as a date-time gives an invalid value.
     static QString FormatStamp(const QDateTime& when);
@@ -116,6 +202,8 @@ private:
     void setPathProperty(QString& field, const QString& value);
     QString absolute(const QString& path) const;
     void publishLogSettings() const;
+    void readBrowserSettings();
+    void writeBrowserSettings();
 
     QString FProgramFile;
     QString FProgramFolder; // with a trailing separator
@@ -148,6 +236,7 @@ private:
 
     QString FScriptAddress = QString::fromLatin1(DefaultScriptAddress);
     QString FUserAgent = QString::fromLatin1(DefaultUserAgent);
+    QString FWhatsAppWebAddress = QString::fromLatin1(DefaultWhatsAppWebAddress);
     QPointer<QObject> FChromium;
     QPointer<QObject> FChromiumForm;
     QPointer<QObject> FInject;

@@ -221,3 +221,94 @@ TEST_F(CEFConfigTest, RegisteringAControlWithoutAWindowFails) {
     config.setChromium(nullptr);
     EXPECT_EQ(config.ChromiumForm(), nullptr);
 }
+
+namespace {
+
+// The arguments Qt WebEngine makes of QTWEBENGINE_CHROMIUM_FLAGS: blanks separate, double quotes group.
+QStringList argumentsOf(const QByteArray& flags) {
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar c : QString::fromUtf8(flags)) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c == QLatin1Char(' ') && !quoted) {
+            if (any)
+                arguments << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        arguments << current;
+    return arguments;
+}
+
+} // namespace
+
+TEST_F(CEFConfigTest, ALogFileUnderAFolderWithBlanksReachesTheBrowserAsOneSwitch) {
+    const QString logFolder = folder() + u8("Arquivos de Programas/Brivo Log/");
+    QDir().mkpath(logFolder);
+    write("Path Defines", "Log File", logFolder + u8("browser log.txt"));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    TCEFConfig config(program());
+    ASSERT_TRUE(config.StartMainProcess());
+    EXPECT_EQ(argumentsOf(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")),
+              (QStringList{u8("--no-sandbox"), u8("--disable-features=NetworkService,OutOfBlinkCors"),
+                           u8("--enable-logging"), u8("--log-file=") + logFolder + u8("browser log.txt")}));
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+}
+
+TEST(ChromiumFlagsText, AddsOnlyWhatIsMissingAndLeavesOutWhatCannotBeWritten) {
+    const QByteArray flags =
+        TCEFConfig::ChromiumFlagsText("--disable-gpu --log-file=\"/a b/c.log\"",
+                                      {u8("--disable-gpu"), u8("--log-file=/a b/c.log"),
+                                       u8("--user-agent=x\"y"), u8("--lang=pt BR"), u8("--log-level=0")});
+    EXPECT_EQ(argumentsOf(flags), (QStringList{u8("--disable-gpu"), u8("--log-file=/a b/c.log"),
+                                               u8("--lang=pt BR"), u8("--log-level=0")}));
+    EXPECT_EQ(argumentsOf(TCEFConfig::ChromiumFlagsText("", {u8("--a"), u8("--b=1 2")})),
+              (QStringList{u8("--a"), u8("--b=1 2")}));
+}
+
+TEST_F(CEFConfigTest, BrowserSettingsHaveTheirDefaultsAndSurviveARestart) {
+    {
+        TCEFConfig config(program());
+        ASSERT_TRUE(config.StartMainProcess());
+        EXPECT_EQ(config.ScriptAddress(), u8("")); // no download unless an address is configured
+        EXPECT_EQ(config.WhatsAppWebAddress(), u8("https://web.whatsapp.com/"));
+        EXPECT_TRUE(config.UserAgent().contains(u8("Chrome/")));
+        EXPECT_EQ(read("Zezuved Comp", "Caminho JS"), u8(""));
+        EXPECT_EQ(read("Zezuved Comp", "WhatsApp Web"), u8("https://web.whatsapp.com/"));
+        EXPECT_EQ(read("Zezuved Comp", "User Agent"), config.UserAgent());
+    }
+    write("Zezuved Comp", "Caminho JS", u8("https://scripts.example.com/js.abr"));
+    write("Zezuved Comp", "WhatsApp Web", u8("http://127.0.0.1:8123/"));
+    write("Zezuved Comp", "User Agent", u8("Mozilla/5.0 Teste"));
+    for (int start = 0; start < 2; ++start) {
+        TCEFConfig config(program());
+        config.setScriptAddress(u8("https://outro.example.com/js.abr")); // the file wins
+        ASSERT_TRUE(config.StartMainProcess());
+        EXPECT_EQ(config.ScriptAddress(), u8("https://scripts.example.com/js.abr"));
+        EXPECT_EQ(config.WhatsAppWebAddress(), u8("http://127.0.0.1:8123/"));
+        EXPECT_EQ(config.UserAgent(), u8("Mozilla/5.0 Teste"));
+        EXPECT_EQ(read("Zezuved Comp", "Caminho JS"), u8("https://scripts.example.com/js.abr"));
+    }
+}
+
+class BadWebAddressTest : public CEFConfigTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadWebAddressTest, FallsBackToTheRealClient) {
+    write("Zezuved Comp", "WhatsApp Web", u8(GetParam()));
+    TCEFConfig config(program());
+    ASSERT_TRUE(config.StartMainProcess());
+    EXPECT_EQ(config.WhatsAppWebAddress(), u8("https://web.whatsapp.com/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BadWebAddressTest,
+                         ::testing::Values("file:///etc/passwd", "javascript:alert(1)", "web.whatsapp.com",
+                                           "https://", "ftp://host/"));
