@@ -1,18 +1,17 @@
 #include "tools/demo/TDemo.h"
 
-#include "bot/TBotManager.h"
-#include "bot/dialogue/EAtendimento.h"
-#include "bot/dialogue/TAtendimento.h"
-#include "bot/pix/TCobrancaPix.h"
+#include "bot/servico/TServicoBot.h"
+#include "bot/servico/TServicoEmThread.h"
 #include "bridge/common/TDialogs.h"
 #include "bridge/records/TChatList.h"
-#include "data/EErroBanco.h"
 #include "data/TBotDAO.h"
 #include "tools/psp_double/TPspDouble.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -24,9 +23,6 @@
 
 namespace {
 
-// Service values: 20 conversations at a time, 5 minutes of silence end one.
-constexpr int kSimultaneos = 20;
-constexpr int kTempoInatividadeMs = 300000;
 // How long input waits for the approval message after "/pagar" (a few polling passes).
 constexpr int kEsperaAprovacaoMs = 60000;
 
@@ -38,7 +34,7 @@ std::string utf8(const QString& texto) {
 
 TDemo::TDemo(TConfigDemo config, QObject* parent)
     : QObject(parent), FConfig(std::move(config)), FBridge([](const QString& texto) { Escrever(texto); }),
-      FDao(std::make_unique<TBotDAO>()), FEcoar(!TEntradaTerminal::EhTerminal()) {
+      FEcoar(!TEntradaTerminal::EhTerminal()) {
     FLimiteEspera.setSingleShot(true);
     FLimiteEspera.setInterval(kEsperaAprovacaoMs);
     connect(&FLimiteEspera, &QTimer::timeout, this, [this] {
@@ -51,16 +47,15 @@ TDemo::TDemo(TConfigDemo config, QObject* parent)
 }
 
 TDemo::~TDemo() {
-    // Conversations first (their idle timers call the dialogue), the data module last.
-    FManager.reset();
-    FCobranca.reset();
-    FAtendimento.reset();
-    FDao.reset();
+    FServico.reset(); // before the payment double it talks to
     TDialogs::resetHandler();
 }
 
 void TDemo::Escrever(const QString& texto) {
+    // The bot's replies are printed from the bot thread, the rest from this one.
+    static QMutex mutex;
     static QTextStream saida(stdout);
+    const QMutexLocker trava(&mutex);
     saida << texto << Qt::endl;
 }
 
@@ -69,32 +64,20 @@ bool TDemo::Iniciar() {
         Escrever(QStringLiteral("[aviso ao operador] ") + texto);
         return false;
     });
-    if (!FDao->DataModuleCreate(FConfig.conexao)) {
-        Escrever(QStringLiteral("[demo] sem banco de dados (socket %1, banco %2); nada a demonstrar.")
-                     .arg(FConfig.conexao.socket, FConfig.conexao.banco));
-        return false;
-    }
-    const TContaPix conta = FDao->ContaPix();
-    if (conta.pix_client_id.isEmpty())
-        Escrever(QStringLiteral(
-            u"[aviso ao operador] Aten\u00E7\u00E3o! Configura\u00E7\u00E3o de PIX n\u00E3o realizado. "
-            u"Pagamento n\u00E3o poder\u00E1 ser realizado."));
-
-    FEnderecoPsp = FConfig.enderecoPsp;
-    if (FEnderecoPsp.isEmpty()) {
-        // The double accepts the PIX account the database holds, so no key is built in here.
-        TPspDouble::Credenciais credenciais;
-        credenciais.accessKey = conta.pix_acess_key;
-        credenciais.secretKey = conta.pix_secret_key;
-        credenciais.clientId = conta.pix_client_id;
-        FPsp = std::make_unique<TPspDouble>(credenciais);
-        if (!FPsp->iniciar()) {
-            Escrever(
-                QStringLiteral("[demo] o simulador do provedor PIX não conseguiu abrir uma porta local."));
+    TContaPix conta;
+    {
+        // A first look at the database: the double must accept the PIX account it holds, so no key is built
+        // in here. The service opens its own connection on the bot thread.
+        TBotDAO verificacao;
+        if (!verificacao.DataModuleCreate(FConfig.conexao)) {
+            Escrever(QStringLiteral("[demo] sem banco de dados (socket %1, banco %2); nada a demonstrar.")
+                         .arg(FConfig.conexao.socket, FConfig.conexao.banco));
             return false;
         }
-        FEnderecoPsp = FPsp->endereco();
+        conta = verificacao.ContaPix();
     }
+    if (!iniciarPsp(conta))
+        return false;
 
     QString pasta = FConfig.pasta;
     if (pasta.isEmpty()) {
@@ -104,31 +87,17 @@ bool TDemo::Iniciar() {
         }
         pasta = FPastaTemporaria.path();
     }
+    TConfigServico config;
+    config.pastaPrograma = pasta;
+    config.conexao = FConfig.conexao;
+    config.pix.enderecoSandbox = FEnderecoPsp;
+    config.pix.enderecoProducao = FEnderecoPsp;
+    FServico = std::make_unique<TServicoEmThread>(FBridge, config);
+    ligarServico();
+    FServico->setWhatsAppConectado(true); // the terminal stands in for a logged-in WhatsApp
+    FServico->Iniciar();
+    FServico->IniciarServico();
 
-    FAtendimento = std::make_unique<TAtendimento>(*FDao, FBridge);
-    TPixConfig pix;
-    pix.enderecoSandbox = FEnderecoPsp;
-    pix.enderecoProducao = FEnderecoPsp;
-    FCobranca = std::make_unique<TCobrancaPix>(*FDao, FBridge, *FAtendimento, pix, pasta);
-    FAtendimento->setCobrancaPix(FCobranca.get());
-    FCobranca->ConfigurarConexao(1);
-    FCobranca->ConfigurarConexao(2);
-    FCobranca->setWhatsAppConectado([] { return true; });
-    FCobranca->setOnQrCode([](const QImage& imagem) {
-        Escrever(QStringLiteral("[janela do operador: QR code da cobrança, %1x%2 pixels]")
-                     .arg(imagem.width())
-                     .arg(imagem.height()));
-    });
-    FCobranca->setOnAviso([](const QString& texto) { Escrever(QStringLiteral("[aviso] ") + texto); });
-    connect(FCobranca.get(), &TCobrancaPix::PassagemConcluida, this, &TDemo::verificarAprovacaoEnviada);
-
-    FManager = std::make_unique<TBotManager>();
-    FManager->setSimultaneos(kSimultaneos);
-    FManager->setTempoInatividade(kTempoInatividadeMs);
-    FManager->setOnInteracao([this](TBotConversa& conversa) { FAtendimento->GestorInteracao(conversa); });
-    FManager->setOnErro([](const QString& mensagem) { Escrever(QStringLiteral("[erro] ") + mensagem); });
-
-    FCobranca->IniciarConsultas();
     Escrever(QStringLiteral("ChatBotBrivo - demonstração no terminal\n"
                             "Banco: %1 (%2)   Provedor PIX: %3%4\n")
                  .arg(FConfig.conexao.banco,
@@ -138,6 +107,45 @@ bool TDemo::Iniciar() {
                       FEnderecoPsp.toString(), FPsp ? QStringLiteral(" (simulador local)") : QString()));
     ajuda();
     return true;
+}
+
+bool TDemo::iniciarPsp(const TContaPix& conta) {
+    FEnderecoPsp = FConfig.enderecoPsp;
+    if (!FEnderecoPsp.isEmpty())
+        return true;
+    TPspDouble::Credenciais credenciais;
+    credenciais.accessKey = conta.pix_acess_key;
+    credenciais.secretKey = conta.pix_secret_key;
+    credenciais.clientId = conta.pix_client_id;
+    FPsp = std::make_unique<TPspDouble>(credenciais);
+    if (!FPsp->iniciar()) {
+        Escrever(QStringLiteral("[demo] o simulador do provedor PIX não conseguiu abrir uma porta local."));
+        return false;
+    }
+    FEnderecoPsp = FPsp->endereco();
+    return true;
+}
+
+void TDemo::ligarServico() {
+    const TServicoBot& servico = FServico->Servico();
+    connect(&servico, &TServicoBot::Alerta, this,
+            [](const QString& texto) { Escrever(QStringLiteral("[aviso ao operador] ") + texto); });
+    connect(&servico, &TServicoBot::Aviso, this,
+            [](const QString& texto) { Escrever(QStringLiteral("[aviso] ") + texto); });
+    connect(&servico, &TServicoBot::QrCodeCobranca, this, [](const QImage& imagem) {
+        Escrever(QStringLiteral("[janela do operador: QR code da cobrança, %1x%2 pixels]")
+                     .arg(imagem.width())
+                     .arg(imagem.height()));
+    });
+    connect(&servico, &TServicoBot::Cobrancas, this, &TDemo::cobrancas);
+    connect(&servico, &TServicoBot::LoteTratado, this, [this] {
+        FLoteEmCurso = false;
+        processarFila();
+    });
+    connect(FServico.get(), &TServicoEmThread::Finalizado, this, [] {
+        Escrever(QStringLiteral("\n[demo] fim da demonstração."));
+        QCoreApplication::quit();
+    });
 }
 
 void TDemo::ajuda() {
@@ -158,7 +166,7 @@ void TDemo::receberLinha(const QString& linha) {
 }
 
 void TDemo::processarFila() {
-    while (!FEncerrado && FAguardandoPedido.isEmpty() && !FFila.isEmpty())
+    while (!FEncerrado && !FLoteEmCurso && FAguardandoPedido.isEmpty() && !FFila.isEmpty())
         tratarLinha(FFila.takeFirst());
 }
 
@@ -210,17 +218,9 @@ QString TDemo::chatListJson(const QString& texto) {
 }
 
 void TDemo::mensagemDoCliente(const QString& texto) {
-    const std::unique_ptr<TChatList> lote = BuildFromText<TChatList>(chatListJson(texto));
-    // As in the service: an error ends the handling of this message and is shown to the operator.
-    try {
-        FManager->AdministrarChatList(FBridge, *lote);
-    } catch (const EErroBanco& erro) {
-        Escrever(QStringLiteral("[erro de banco] ") + erro.Mensagem());
-    } catch (const EAtendimento& erro) {
-        Escrever(QStringLiteral("[erro] ") + erro.Mensagem());
-    } catch (const std::exception& erro) {
-        Escrever(QStringLiteral("[erro] ") + QString::fromUtf8(erro.what()));
-    }
+    std::shared_ptr<TChatList> lote = BuildFromText<TChatList>(chatListJson(texto));
+    FLoteEmCurso = true;
+    FServico->EntregarLote(std::move(lote));
 }
 
 void TDemo::comando(const QString& linha) {
@@ -238,16 +238,13 @@ void TDemo::comando(const QString& linha) {
 }
 
 void TDemo::pagar() {
+    // The customer's newest charge, as the operator's panel shows it.
     QString orderId;
-    try {
-        orderId =
-            FDao->RetornaValor(QStringLiteral("SELECT order_id FROM prod_ecomerce_temp WHERE id_conversa = ? "
-                                              "AND order_id IS NOT NULL AND order_id <> '' "
-                                              "ORDER BY codigo DESC LIMIT 1"),
-                               {chatId()}, QStringLiteral("V"));
-    } catch (const EErroBanco& erro) {
-        Escrever(QStringLiteral("[erro de banco] ") + erro.Mensagem());
-        return;
+    for (const TResumoCobranca& cobranca : std::as_const(FCobrancas)) {
+        if (cobranca.chatId == chatId() && !cobranca.orderId.isEmpty()) {
+            orderId = cobranca.orderId;
+            break;
+        }
     }
     if (orderId.isEmpty()) {
         Escrever(QStringLiteral(
@@ -289,19 +286,15 @@ void TDemo::pagamentoAprovadoNoPsp(const QString& orderId, bool aprovado, const 
     FLimiteEspera.start();
 }
 
-void TDemo::verificarAprovacaoEnviada() {
+void TDemo::cobrancas(const QList<TResumoCobranca>& lista) {
+    FCobrancas = lista;
     if (FAguardandoPedido.isEmpty() || !FLimiteEspera.isActive())
         return;
-    try {
-        const QString enviados = FDao->RetornaValor(
-            QStringLiteral(
-                "SELECT COUNT(*) FROM prod_ecomerce_temp WHERE order_id = ? AND pagamento_enviado = 'S'"),
-            {FAguardandoPedido}, QStringLiteral("V"));
-        if (enviados.toInt() > 0)
-            encerrarEspera(QString());
-    } catch (const EErroBanco& erro) {
-        Escrever(QStringLiteral("[erro de banco] ") + erro.Mensagem());
-    }
+    const bool enviada = std::any_of(lista.cbegin(), lista.cend(), [this](const TResumoCobranca& c) {
+        return c.orderId == FAguardandoPedido && c.estado == TResumoCobranca::Estado::Vendida;
+    });
+    if (enviada)
+        encerrarEspera(QString());
 }
 
 void TDemo::encerrarEspera(const QString& aviso) {
@@ -316,7 +309,5 @@ void TDemo::sair() {
     if (FEncerrado)
         return;
     FEncerrado = true;
-    FCobranca->PararConsultas();
-    Escrever(QStringLiteral("\n[demo] fim da demonstração."));
-    QCoreApplication::quit();
+    FServico->Encerrar();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "bot/servico/TResumoCobranca.h"
+#include "data/TContaPix.h"
 #include "tools/demo/TBridgeTerminal.h"
 #include "tools/demo/TConfigDemo.h"
 #include "tools/demo/TEntradaTerminal.h"
 
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -13,31 +16,30 @@
 
 #include <memory>
 
-class TAtendimento;
-class TBotDAO;
-class TBotManager;
-class TCobrancaPix;
 class TPspDouble;
+class TServicoEmThread;
 
-// The bot's real pieces in a terminal: every line typed becomes an unread WhatsApp message of the demo
+// The bot's real service in a terminal: every line typed becomes an unread WhatsApp message of the demo
 // customer and goes the way a batch from the WhatsApp window goes (chat list built from the script's JSON,
-// conversation manager, dialogue, PIX charge); the replies are printed. Lines starting with "/" are the
-// operator's commands.
+// handed to the service on the bot thread: conversation manager, dialogue, PIX charge); the replies are
+// printed. Lines starting with "/" are the operator's commands.
 class TDemo : public QObject {
     Q_OBJECT
 public:
     explicit TDemo(TConfigDemo config, QObject* parent = nullptr);
     ~TDemo() override;
 
-    // Connects the database, starts the payment provider double when none is given, wires the bot and starts
-    // the payment polling. False with the reason printed when something is missing.
+    // Checks the database, starts the payment provider double when none is given and starts the service.
+    // False with the reason printed when something is missing.
     bool Iniciar();
 
-    // Prints a text to standard output at once.
+    // Prints a text to standard output at once; any thread may call it.
     static void Escrever(const QString& texto);
 
 private:
     QString chatId() const { return FConfig.telefone + QStringLiteral("@c.us"); }
+    bool iniciarPsp(const TContaPix& conta);
+    void ligarServico();
     void receberLinha(const QString& linha);
     void processarFila();
     void tratarLinha(const QString& linha);
@@ -47,7 +49,7 @@ private:
     void ajuda();
     void pagar();
     void pagamentoAprovadoNoPsp(const QString& orderId, bool aprovado, const QString& resposta);
-    void verificarAprovacaoEnviada();
+    void cobrancas(const QList<TResumoCobranca>& lista);
     void encerrarEspera(const QString& aviso);
     void sair();
 
@@ -56,15 +58,16 @@ private:
     std::unique_ptr<TPspDouble> FPsp;
     QUrl FEnderecoPsp;
     TBridgeTerminal FBridge;
-    std::unique_ptr<TBotDAO> FDao;
-    std::unique_ptr<TAtendimento> FAtendimento;
-    std::unique_ptr<TCobrancaPix> FCobranca;
-    std::unique_ptr<TBotManager> FManager;
+    std::unique_ptr<TServicoEmThread> FServico;
     QNetworkAccessManager FRede;
     TEntradaTerminal FEntrada;
     const bool FEcoar;
 
     QStringList FFila;
+    // A customer line is with the service; the next one waits for it.
+    bool FLoteEmCurso = false;
+    // Today's charges as the service last showed them.
+    QList<TResumoCobranca> FCobrancas;
     // The charge approved at the double whose approval message is still awaited; input waits meanwhile.
     QString FAguardandoPedido;
     QTimer FLimiteEspera;

@@ -1,0 +1,37 @@
+#include "bot/servico/TConfigChatbot.h"
+
+#include "bridge/common/TIniFile.h"
+
+namespace {
+
+const QString kSecao = QStringLiteral("CHATBOT");
+// Shorter than this would end conversations before a customer can read the menu.
+constexpr int kTempoMinimoMs = 1000;
+
+QUrl endereco(const TIniFile& ini, const QString& chave) {
+    const QString texto = ini.ReadString(kSecao, chave).trimmed();
+    if (texto.isEmpty())
+        return {};
+    const QUrl url(texto, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() ? url : QUrl();
+}
+
+} // namespace
+
+TConfigChatbot TConfigChatbot::Ler(const QString& arquivoIni) {
+    const TIniFile ini(arquivoIni);
+    TConfigChatbot config;
+    config.telefone = ini.ReadString(kSecao, QStringLiteral("TELEFONE"));
+    config.senhaADM = ini.ReadString(kSecao, QStringLiteral("SENHAADM"));
+    const QString iniciar = ini.ReadString(kSecao, QStringLiteral("INICIAR AUTOMATICO")).trimmed().toUpper();
+    config.iniciarAutomatico = iniciar == QStringLiteral("S") || iniciar == QStringLiteral("1");
+    const int tempo = ini.ReadInteger(kSecao, QStringLiteral("TEMPO INATIVIDADE"), TempoInatividadePadraoMs);
+    config.tempoInatividadeMs = tempo >= kTempoMinimoMs ? tempo : TempoInatividadePadraoMs;
+    config.pixSandbox = endereco(ini, QStringLiteral("PIX SANDBOX"));
+    config.pixProducao = endereco(ini, QStringLiteral("PIX PRODUCAO"));
+    return config;
+}
+
+bool TConfigChatbot::GravarTelefone(const QString& arquivoIni, const QString& telefone) {
+    return TIniFile(arquivoIni).WriteString(kSecao, QStringLiteral("TELEFONE"), telefone);
+}

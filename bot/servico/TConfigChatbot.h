@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The bot's own keys of section "CHATBOT" in ERP.INI. A missing file or key reads as the default.
+struct TConfigChatbot {
+    static constexpr int TempoInatividadePadraoMs = 300000;
+
+    // The own WhatsApp number as the operator typed it.
+    QString telefone;
+    // Administrator pass phrase; empty: no administrator conversations.
+    QString senhaADM;
+    // Start the service at launch (the club's PC comes back after a reboot without a click).
+    bool iniciarAutomatico = false;
+    // Idle period of a conversation.
+    int tempoInatividadeMs = TempoInatividadePadraoMs;
+    // The payment provider's addresses; empty: the program's defaults.
+    QUrl pixSandbox;
+    QUrl pixProducao;
+
+    // Reads the section from the given ERP.INI file.
+    static TConfigChatbot Ler(const QString& arquivoIni);
+    // Writes the own number ("TELEFONE"); creates the file and the section when missing. False when the file
+    // cannot be written.
+    static bool GravarTelefone(const QString& arquivoIni, const QString& telefone);
+};

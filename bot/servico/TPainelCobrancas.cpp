@@ -1,0 +1,68 @@
+#include "bot/servico/TPainelCobrancas.h"
+
+#include "data/TBotDAO.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+TResumoCobranca::Estado estadoDe(const QVariant& pagamentoId, const QVariant& enviado,
+                                 const QVariant& finalizado) {
+    using Estado = TResumoCobranca::Estado;
+    if (!finalizado.isNull())
+        return Estado::Cancelada;
+    if (pagamentoId.isNull() || pagamentoId.toString().isEmpty())
+        return Estado::Aguardando;
+    return enviado.toString() == QStringLiteral("S") ? Estado::Vendida : Estado::Paga;
+}
+
+} // namespace
+
+QList<TResumoCobranca> TPainelCobrancas::Ler(TBotDAO& dao) const {
+    const QList<QVariantList> linhas = dao.RetornaLinhas(
+        QStringLiteral(
+            "SELECT t.cod, MAX(t.order_id), MAX(t.id_conversa), MAX(c.razao), SUM(t.valor * t.qtde), "
+            "MIN(t.data), MIN(t.hora), MAX(t.pagamento_id), MIN(t.pagamento_enviado), MAX(t.finalizado) "
+            "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente "
+            "WHERE t.order_id IS NOT NULL AND t.data >= CURDATE() AND t.data < CURDATE() + INTERVAL 1 DAY "
+            "GROUP BY t.cod ORDER BY t.cod DESC LIMIT ?"),
+        {FMaximo});
+    QList<TResumoCobranca> lista;
+    lista.reserve(linhas.size());
+    for (const QVariantList& linha : linhas) {
+        TResumoCobranca cobranca;
+        cobranca.pedido = linha.value(0).toInt();
+        cobranca.orderId = linha.value(1).toString();
+        cobranca.chatId = linha.value(2).toString();
+        cobranca.cliente = linha.value(3).toString();
+        cobranca.total = linha.value(4).toDouble();
+        cobranca.data = linha.value(5).toDate();
+        cobranca.hora = linha.value(6).toTime();
+        cobranca.estado = estadoDe(linha.value(7), linha.value(8), linha.value(9));
+        lista.append(cobranca);
+    }
+    return lista;
+}
+
+const QList<TResumoCobranca>& TPainelCobrancas::Atualizar(TBotDAO& dao, const QDate& hoje) {
+    QList<TResumoCobranca> nova = Ler(dao);
+    // Below the oldest charge read, an absent one was merely cut off by the limit.
+    const int menor = nova.size() < FMaximo ? 0 : nova.last().pedido;
+    for (TResumoCobranca antiga : std::as_const(FUltima)) {
+        const bool presente = std::any_of(
+            nova.cbegin(), nova.cend(), [&](const TResumoCobranca& c) { return c.pedido == antiga.pedido; });
+        if (presente || antiga.data != hoje || antiga.pedido <= menor)
+            continue;
+        if (antiga.estado != TResumoCobranca::Estado::Vendida)
+            antiga.estado = TResumoCobranca::Estado::Cancelada;
+        nova.append(antiga);
+    }
+    std::sort(nova.begin(), nova.end(),
+              [](const TResumoCobranca& a, const TResumoCobranca& b) { return a.pedido > b.pedido; });
+    if (nova.size() > FMaximo)
+        nova.resize(FMaximo);
+    FUltima = std::move(nova);
+    return FUltima;
+}

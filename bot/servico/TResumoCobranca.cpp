@@ -1,0 +1,15 @@
+#include "bot/servico/TResumoCobranca.h"
+
+QString TResumoCobranca::TextoEstado(Estado estado) {
+    switch (estado) {
+    case Estado::Aguardando:
+        return QStringLiteral("aguardando pagamento");
+    case Estado::Paga:
+        return QStringLiteral("paga");
+    case Estado::Vendida:
+        return QStringLiteral("vendida");
+    case Estado::Cancelada:
+        return QStringLiteral("cancelada");
+    }
+    return {};
+}

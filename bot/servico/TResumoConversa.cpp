@@ -1,0 +1,47 @@
+#include "bot/servico/TResumoConversa.h"
+
+#include "bot/TBotManager.h"
+
+QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
+                                           const QHash<QString, QDateTime>& ultimaMensagem,
+                                           const QDateTime& agora) {
+    QList<TResumoConversa> lista;
+    lista.reserve(static_cast<qsizetype>(manager.Conversas().size()));
+    for (const auto& conversa : manager.Conversas()) {
+        TResumoConversa resumo;
+        resumo.id = conversa->ID();
+        resumo.nome = conversa->Nome();
+        resumo.telefone = conversa->Telefone();
+        resumo.etapa = conversa->Etapa();
+        resumo.emEspera = conversa->Situacao() == TSituacaoConversa::saEmEspera;
+        resumo.etapaTexto = resumo.emEspera ? QStringLiteral("na fila")
+                                            : TextoEtapa(conversa->Etapa(), !conversa->Order_id().isEmpty());
+        const QDateTime desde = ultimaMensagem.value(conversa->ID(), agora);
+        resumo.minutosParado = static_cast<int>(desde.secsTo(agora) / 60);
+        lista.append(resumo);
+    }
+    return lista;
+}
+
+QString TResumoConversa::TextoEtapa(int etapa, bool pixEnviado) {
+    switch (etapa) {
+    case 0:
+        return pixEnviado ? QStringLiteral("PIX enviado") : QStringLiteral(u"in\u00EDcio");
+    case 1:
+        return QStringLiteral("menu principal");
+    case 2:
+        return QStringLiteral("escolhendo produto");
+    case 5:
+        return QStringLiteral("quantidade");
+    case 6:
+        return QStringLiteral("resumo do pedido");
+    case 16:
+        return QStringLiteral("nome completo");
+    case 17:
+        return QStringLiteral("CPF");
+    case 21:
+        return QStringLiteral("confirmar cancelamento");
+    default:
+        return QStringLiteral("etapa %1").arg(etapa);
+    }
+}

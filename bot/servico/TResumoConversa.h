@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <QHash>
+
+class TBotManager;
+
+// One conversation as the operator's panel shows it: who, where the dialogue stands, how long it has been
+// silent, and whether it is waiting for a free slot.
+struct TResumoConversa {
+    QString id; // chat id
+    QString nome;
+    QString telefone;
+    int etapa = 0;
+    QString etapaTexto;
+    bool emEspera = false;
+    int minutosParado = 0;
+
+    bool operator==(const TResumoConversa&) const = default;
+
+    // The manager's conversations in opening order; ultimaMensagem gives, per chat id, when the customer last
+    // wrote (a conversation without an entry counts from agora).
+    static QList<TResumoConversa> De(const TBotManager& manager,
+                                     const QHash<QString, QDateTime>& ultimaMensagem, const QDateTime& agora);
+    // What a dialogue step asked the customer for, in the operator's words.
+    static QString TextoEtapa(int etapa, bool pixEnviado);
+};
+
+Q_DECLARE_METATYPE(TResumoConversa)

@@ -1,0 +1,220 @@
+#include "bot/servico/TServicoBot.h"
+
+#include "bot/TBotConversa.h"
+#include "bot/TBotManager.h"
+#include "bot/dialogue/EAtendimento.h"
+#include "bot/dialogue/TAtendimento.h"
+#include "bot/pix/TCobrancaPix.h"
+#include "bridge/records/TChatList.h"
+#include "data/EErroBanco.h"
+#include "data/TBotDAO.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+
+const QString kFolderOk = QStringLiteral("Folder cadastrado com sucesso!");
+const QString kFolderFalha = QStringLiteral("**** Falha ***** Tente outra imagem.");
+
+// The picture in its own file format; formats Qt reads but cannot write (GIF) become PNG.
+QByteArray bytesDaImagem(const QString& arquivo) {
+    QImageReader leitor(arquivo);
+    leitor.setAutoTransform(false);
+    QByteArray formato = leitor.format();
+    const QImage imagem = leitor.read();
+    if (imagem.isNull())
+        return {};
+    if (!QImageWriter::supportedImageFormats().contains(formato))
+        formato = "png";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return imagem.save(&buffer, formato.constData()) ? bytes : QByteArray();
+}
+
+} // namespace
+
+TServicoBot::TServicoBot(IBridgeOperations& bridge, TConfigServico config, QObject* parent)
+    : QObject(parent), FBridge(bridge), FConfig(std::move(config)), FTimerPainel(new QTimer(this)),
+      FPainelCobrancas(FConfig.maximoCobrancasPainel) {
+    FTimerPainel->setInterval(FConfig.intervaloPainelMs);
+    connect(FTimerPainel, &QTimer::timeout, this, &TServicoBot::AtualizarPainel);
+}
+
+TServicoBot::~TServicoBot() {
+    Encerrar();
+}
+
+QString TServicoBot::TextoPixNaoConfigurado() {
+    return QStringLiteral(u"Aten\u00E7\u00E3o! Configura\u00E7\u00E3o de PIX n\u00E3o realizado. Pagamento "
+                          u"n\u00E3o poder\u00E1 ser realizado.");
+}
+
+bool TServicoBot::Abrir() {
+    if (FDao)
+        return FDao->Conectado();
+    FDao = std::make_unique<TBotDAO>();
+    const bool conectado = FConfig.conexao ? FDao->DataModuleCreate(*FConfig.conexao)
+                                           : FDao->DataModuleCreate(FConfig.pastaPrograma);
+    TAtendimentoConfig atendimento;
+    atendimento.NumeroProprio = FConfig.numeroProprio;
+    FAtendimento = std::make_unique<TAtendimento>(*FDao, FBridge, atendimento);
+    FCobranca =
+        std::make_unique<TCobrancaPix>(*FDao, FBridge, *FAtendimento, FConfig.pix, FConfig.pastaPrograma);
+    FAtendimento->setCobrancaPix(FCobranca.get());
+    FCobranca->ConfigurarConexao(1);
+    FCobranca->ConfigurarConexao(2);
+    FCobranca->setWhatsAppConectado([this] { return FWhatsAppConectado.load(); });
+    FCobranca->setOnQrCode([this](const QImage& imagem) { emit QrCodeCobranca(imagem); });
+    FCobranca->setOnAviso([this](const QString& texto) { emit Aviso(texto); });
+    connect(FCobranca.get(), &TCobrancaPix::PassagemConcluida, this, &TServicoBot::AtualizarCobrancas);
+    FCobranca->IniciarConsultas();
+    FTimerPainel->start();
+    emit BancoAberto(conectado);
+    AtualizarCobrancas();
+    return conectado;
+}
+
+void TServicoBot::IniciarServico() {
+    if (!FDao)
+        Abrir();
+    if (FDao->ContaPix().pix_client_id.isEmpty())
+        emit Alerta(TextoPixNaoConfigurado());
+    try {
+        FDao->CarregaParametros();
+    } catch (const EErroBanco& erro) {
+        emit Alerta(erro.Mensagem());
+    }
+    if (!FManager) {
+        FManager = std::make_unique<TBotManager>();
+        FManager->setOnInteracao([this](TBotConversa& conversa) { Interacao(conversa); });
+        FManager->setOnErro([this](const QString& mensagem) { emit Aviso(mensagem); });
+    }
+    FManager->setSimultaneos(FConfig.simultaneos);
+    if (FConfig.senhaDoIni)
+        FConfig.senhaADM =
+            TConfigChatbot::Ler(QDir(FConfig.pastaPrograma).filePath(QStringLiteral("ERP.INI"))).senhaADM;
+    FManager->setSenhaADM(FConfig.senhaADM);
+    FManager->setTempoInatividade(FConfig.tempoInatividadeMs);
+    FCobranca->ConfigurarConexao(1);
+    emit Iniciado();
+    AtualizarConversas();
+}
+
+void TServicoBot::Interacao(TBotConversa& conversa) {
+    const TSituacaoConversa situacao = conversa.Situacao();
+    if (situacao == TSituacaoConversa::saInativa || situacao == TSituacaoConversa::saFinalizada)
+        FUltimaMensagem.remove(conversa.ID());
+    else
+        FUltimaMensagem.insert(conversa.ID(), QDateTime::currentDateTimeUtc());
+    FAtendimento->GestorInteracao(conversa);
+}
+
+void TServicoBot::AdministrarChatList(const std::shared_ptr<TChatList>& chats) {
+    if (FManager && chats) {
+        try {
+            FManager->AdministrarChatList(FBridge, *chats);
+        } catch (const EErroBanco& erro) {
+            emit Aviso(erro.Mensagem());
+        } catch (const EAtendimento& erro) {
+            emit Aviso(erro.Mensagem());
+        } catch (const std::exception& erro) {
+            emit Aviso(QString::fromUtf8(erro.what()));
+        }
+        AtualizarPainel();
+    }
+    emit LoteTratado();
+}
+
+void TServicoBot::CarregarFolder(const QString& arquivo) {
+    const QByteArray bytes = bytesDaImagem(arquivo);
+    if (bytes.isEmpty() || !FDao) {
+        emit FolderCarregado(false, kFolderFalha);
+        return;
+    }
+    try {
+        FDao->RegistraFolder(bytes);
+    } catch (const EErroBanco& erro) {
+        emit Aviso(erro.Mensagem());
+        emit FolderCarregado(false, kFolderFalha);
+        return;
+    }
+    emit FolderCarregado(true, kFolderOk);
+}
+
+void TServicoBot::setNumeroProprio(const QString& numero) {
+    FConfig.numeroProprio = numero;
+    if (!FAtendimento)
+        return;
+    TAtendimentoConfig config = FAtendimento->Config();
+    config.NumeroProprio = numero;
+    FAtendimento->setConfig(config);
+}
+
+void TServicoBot::AtualizarPainel() {
+    AtualizarConversas();
+    AtualizarCobrancas();
+}
+
+void TServicoBot::AtualizarConversas() {
+    if (!FManager)
+        return;
+    // Ended conversations leave through the dialogue; anything else left behind is dropped here.
+    if (FUltimaMensagem.size() > static_cast<qsizetype>(FManager->Conversas().size()) * 2 + 64) {
+        QHash<QString, QDateTime> vivas;
+        for (const auto& conversa : FManager->Conversas())
+            vivas.insert(conversa->ID(), FUltimaMensagem.value(conversa->ID()));
+        FUltimaMensagem.swap(vivas);
+    }
+    QList<TResumoConversa> conversas =
+        TResumoConversa::De(*FManager, FUltimaMensagem, QDateTime::currentDateTimeUtc());
+    if (conversas == FConversasEnviadas)
+        return;
+    FConversasEnviadas = std::move(conversas);
+    emit Conversas(FConversasEnviadas);
+}
+
+void TServicoBot::AtualizarCobrancas() {
+    if (!FDao)
+        return;
+    try {
+        const QList<TResumoCobranca>& cobrancas = FPainelCobrancas.Atualizar(*FDao, QDate::currentDate());
+        FErroPainel.clear();
+        if (FCobrancasJaEnviadas && cobrancas == FCobrancasEnviadas)
+            return;
+        FCobrancasEnviadas = cobrancas;
+        FCobrancasJaEnviadas = true;
+        emit Cobrancas(FCobrancasEnviadas);
+    } catch (const EErroBanco& erro) {
+        avisarErro(erro.Mensagem());
+    }
+}
+
+void TServicoBot::avisarErro(const QString& texto) {
+    // The panel is refreshed every few seconds: a database that stays down is reported once.
+    if (texto == FErroPainel)
+        return;
+    FErroPainel = texto;
+    emit Aviso(texto);
+}
+
+void TServicoBot::Encerrar() {
+    const bool aberto = FDao != nullptr;
+    FTimerPainel->stop();
+    if (FCobranca)
+        FCobranca->PararConsultas();
+    // Conversations first (their idle timers call the dialogue), the data module last.
+    FManager.reset();
+    FCobranca.reset();
+    FAtendimento.reset();
+    if (FDao) {
+        FDao->DataModuleDestroy();
+        FDao.reset();
+    }
+    FUltimaMensagem.clear();
+    if (aberto)
+        emit Encerrado();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "bot/servico/TConfigServico.h"
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+class IBridgeOperations;
+class TChatList;
+class TServicoBot;
+
+// The bot thread with the service on it. Every call here returns at once: the work is queued to the bot
+// thread, and results come back through the service's signals (connect to Servico() before Iniciar()).
+class TServicoEmThread : public QObject {
+    Q_OBJECT
+public:
+    TServicoEmThread(IBridgeOperations& bridge, TConfigServico config, QObject* parent = nullptr);
+    // Normally the thread has ended by now (Encerrar, then Finalizado); otherwise it is ended here.
+    ~TServicoEmThread() override;
+
+    // For connecting to its signals; call its methods only through this class.
+    TServicoBot& Servico() const { return *FServico; }
+
+    // Starts the bot thread and opens the data module there.
+    void Iniciar();
+    void IniciarServico();
+    // Hands a batch over with its ownership; the caller keeps nothing to wait for.
+    void EntregarLote(std::shared_ptr<TChatList> chats);
+    void CarregarFolder(const QString& arquivo);
+    void setNumeroProprio(const QString& numero);
+    void setWhatsAppConectado(bool conectado);
+    // Closes the service on its thread and ends the thread; Finalizado follows. Safe to call twice.
+    void Encerrar();
+    bool Rodando() const { return FThread.isRunning(); }
+
+signals:
+    void Finalizado();
+
+private:
+    template <class F> void naThread(F&& trabalho);
+
+    QThread FThread;
+    TServicoBot* FServico; // lives on FThread; deletes itself there when closed
+    bool FEncerrando = false;
+};

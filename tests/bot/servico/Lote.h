@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TChatList;
+
+// A batch of unread chats as the command script reports it: one chat with one message of a person.
+std::shared_ptr<TChatList> Lote(const QString& telefone, const QString& nome, const QString& texto, qint64 t);
+inline QString ChatDe(const QString& telefone) {
+    return telefone + QStringLiteral("@c.us");
+}

@@ -1,0 +1,104 @@
+// The bot's keys of ERP.INI: what a missing or odd value gives, and the own number written back.
+#include "bot/servico/TConfigChatbot.h"
+#include "bot/servico/TConfigServico.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString Escrever(const QTemporaryDir& pasta, const QByteArray& conteudo) {
+    const QString arquivo = pasta.filePath(u"ERP.INI"_s);
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(conteudo);
+    return arquivo;
+}
+
+} // namespace
+
+TEST(ConfigChatbot, MissingFileGivesTheDefaults) {
+    QTemporaryDir pasta;
+    const TConfigChatbot c = TConfigChatbot::Ler(pasta.filePath(u"ERP.INI"_s));
+    EXPECT_TRUE(c.telefone.isEmpty());
+    EXPECT_TRUE(c.senhaADM.isEmpty());
+    EXPECT_FALSE(c.iniciarAutomatico);
+    EXPECT_EQ(c.tempoInatividadeMs, 300000);
+    EXPECT_TRUE(c.pixSandbox.isEmpty());
+    EXPECT_TRUE(c.pixProducao.isEmpty());
+}
+
+TEST(ConfigChatbot, ReadsEveryKey) {
+    QTemporaryDir pasta;
+    const QString arquivo = Escrever(pasta, "[SERVIDOR]\r\nSERVIDOR LOGADO=BRIVO\r\n[chatbot]\r\n"
+                                            "telefone=(11) 98765-4321\r\nSENHAADM= Gerente 1 \r\n"
+                                            "INICIAR AUTOMATICO=S\r\nTEMPO INATIVIDADE=60000\r\n"
+                                            "PIX SANDBOX=http://127.0.0.1:8081\r\n"
+                                            "PIX PRODUCAO=https://pix.example.com/api\r\n");
+    const TConfigChatbot c = TConfigChatbot::Ler(arquivo);
+    EXPECT_EQ(c.telefone, u"(11) 98765-4321"_s);
+    EXPECT_EQ(c.senhaADM, u"Gerente 1"_s);
+    EXPECT_TRUE(c.iniciarAutomatico);
+    EXPECT_EQ(c.tempoInatividadeMs, 60000);
+    EXPECT_EQ(c.pixSandbox, QUrl(u"http://127.0.0.1:8081"_s));
+    EXPECT_EQ(c.pixProducao, QUrl(u"https://pix.example.com/api"_s));
+
+    const TConfigServico s = TConfigServico::DaPasta(pasta.path());
+    EXPECT_EQ(s.pix.enderecoSandbox, c.pixSandbox);
+    EXPECT_EQ(s.pix.enderecoProducao, c.pixProducao);
+    EXPECT_EQ(s.tempoInatividadeMs, 60000);
+    EXPECT_EQ(s.simultaneos, 20);
+    EXPECT_EQ(s.numeroProprio, c.telefone);
+    EXPECT_TRUE(s.senhaDoIni);
+    EXPECT_FALSE(s.conexao.has_value());
+}
+
+TEST(ConfigChatbot, OddValuesFallBackToTheDefaults) {
+    struct Caso {
+        const char* linha;
+        bool iniciar;
+        int tempo;
+        bool sandbox;
+    };
+    const Caso casos[] = {
+        {"INICIAR AUTOMATICO=N", false, 300000, false},
+        {"INICIAR AUTOMATICO=sim", false, 300000, false},
+        {"INICIAR AUTOMATICO=1", true, 300000, false},
+        {"INICIAR AUTOMATICO=s", true, 300000, false},
+        {"TEMPO INATIVIDADE=cinco", false, 300000, false},
+        {"TEMPO INATIVIDADE=0", false, 300000, false},
+        {"TEMPO INATIVIDADE=-5", false, 300000, false},
+        {"TEMPO INATIVIDADE=1000", false, 1000, false},
+        {"PIX SANDBOX=not a url", false, 300000, false},
+        {"PIX SANDBOX=http://", false, 300000, false},
+        {"PIX SANDBOX=http://localhost:9", false, 300000, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.linha);
+        QTemporaryDir pasta;
+        const TConfigChatbot c =
+            TConfigChatbot::Ler(Escrever(pasta, QByteArray("[CHATBOT]\r\n") + caso.linha + "\r\n"));
+        EXPECT_EQ(c.iniciarAutomatico, caso.iniciar);
+        EXPECT_EQ(c.tempoInatividadeMs, caso.tempo);
+        EXPECT_EQ(!c.pixSandbox.isEmpty(), caso.sandbox);
+    }
+}
+
+TEST(ConfigChatbot, OwnNumberIsWrittenBackKeepingTheRestOfTheFile) {
+    QTemporaryDir pasta;
+    const QString nova = pasta.filePath(u"ERP.INI"_s);
+    ASSERT_TRUE(TConfigChatbot::GravarTelefone(nova, u"11 91234-5678"_s));
+    EXPECT_EQ(TConfigChatbot::Ler(nova).telefone, u"11 91234-5678"_s);
+
+    const QString arquivo =
+        Escrever(pasta, "[SERVIDOR]\r\nSERVIDOR LOGADO=BRIVO\r\n[CHATBOT]\r\nTELEFONE=1\r\nSENHAADM=x\r\n");
+    ASSERT_TRUE(TConfigChatbot::GravarTelefone(arquivo, u""_s));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("[SERVIDOR]\r\nSERVIDOR LOGADO=BRIVO\r\n[CHATBOT]\r\nTELEFONE=\r\nSENHAADM=x\r\n"));
+}
