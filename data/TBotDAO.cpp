@@ -9,12 +9,16 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDir>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcBanco, "chatbot.banco")
 
 namespace {
 
@@ -63,13 +67,39 @@ QString textoErro(const QSqlError& erro) {
     return erro.databaseText().isEmpty() ? erro.text() : erro.databaseText();
 }
 
-EErroBanco erroSql(const QString& sql, const QSqlError& erro) {
+EErroBanco erroSql(const QString& sql, const QString& mensagem, int nativo) {
     QString texto = sql;
     if (!texto.endsWith(u'\n'))
         texto += QStringLiteral("\r\n");
     return EErroBanco(QStringLiteral("Erro na execução do SQL: ") + u'\r' + QStringLiteral(" \"") + texto +
-                          QStringLiteral("\" ") + u'\r' + QStringLiteral(" ERRO: ") + textoErro(erro),
-                      erro.nativeErrorCode().toInt());
+                          QStringLiteral("\" ") + u'\r' + QStringLiteral(" ERRO: ") + mensagem,
+                      nativo);
+}
+
+EErroBanco erroSql(const QString& sql, const QSqlError& erro) {
+    return erroSql(sql, textoErro(erro), erro.nativeErrorCode().toInt());
+}
+
+// MySQL 5.7 and 8.0 run only some kinds of statement as prepared statements and refuse the others with error
+// 1295 (START TRANSACTION, ROLLBACK, LOCK TABLES among them). The test server, MariaDB, accepts more, so the
+// module holds to the kinds the club's server takes; of those, only the data statements are wanted here
+// (transactions go through the driver's calls).
+constexpr int kErroNaoPreparavel = 1295;
+
+bool preparavelNoMySql(const QString& sql) {
+    static const QRegularExpression primeiraPalavra(QStringLiteral("^\\s*([A-Za-z]+)"));
+    static const QStringList aceitas{QStringLiteral("SELECT"),  QStringLiteral("INSERT"),
+                                     QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
+                                     QStringLiteral("REPLACE"), QStringLiteral("DO"),
+                                     QStringLiteral("SET")};
+    const QRegularExpressionMatch m = primeiraPalavra.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString palavra = m.captured(1).toUpper();
+    if (palavra == QStringLiteral("SET") &&
+        sql.simplified().toUpper().startsWith(QStringLiteral("SET TRANSACTION")))
+        return false;
+    return aceitas.contains(palavra);
 }
 
 bool ehLeitura(const QString& sql) {
@@ -94,11 +124,15 @@ QString moeda(const QString& prefixo, double valor) {
     return prefixo + FormataValor(valor);
 }
 
-// The open-order-with-a-charge condition, on prod_ecomerce_temp aliased t; binds the customer and "N".
+// The one open-order-with-a-charge condition, on prod_ecomerce_temp aliased t: a charge exists, no payment
+// or a payment whose message is still due, not closed. Binds "N". Callers add the customer and the day.
+const QString kCobrancaAberta =
+    QStringLiteral("(t.pagamento_id IS NULL OR (t.pagamento_id IS NOT NULL AND t.pagamento_enviado = ?)) AND "
+                   "t.order_id IS NOT NULL AND t.finalizado IS NULL");
+
+// The customer's open order with a charge, today; binds the customer and "N".
 const QString kPedidoAberto =
-    QStringLiteral("t.cliente = ? AND t.data_pagamento = CURDATE() AND (t.pagamento_id IS NULL OR "
-                   "(t.pagamento_id IS NOT NULL AND t.pagamento_enviado = ?)) AND t.order_id IS NOT NULL AND "
-                   "t.finalizado IS NULL");
+    QStringLiteral("t.cliente = ? AND t.data_pagamento = CURDATE() AND ") + kCobrancaAberta;
 
 } // namespace
 
@@ -169,7 +203,8 @@ bool TBotDAO::iniciaConexao(const TParametrosConexao& conexao) {
     FConexao = conexao;
     FConfigurada = true;
     FLinhasCarregadas = false;
-    abreConexao(); // loads the parameter and PIX account rows
+    abreConexao();
+    carregaLinhas();
     return true;
 }
 
@@ -206,17 +241,20 @@ void TBotDAO::abreConexao() {
         const QSqlError erro = db.lastError();
         throw EErroBanco(textoErro(erro), erro.nativeErrorCode().toInt());
     }
-    // The rows are loaded with the first connection that works: when the server was away at start-up, the
-    // orders and sales written later still carry the company's parameters.
-    if (!FLinhasCarregadas) {
-        FLinhasCarregadas = true;
-        try {
-            CarregaParametros();
-            CarregaContaPix();
-        } catch (...) {
-            FLinhasCarregadas = false;
-            throw;
-        }
+}
+
+// The rows are loaded with the first connection that works: when the server was away at start-up, the orders
+// and sales written later still carry the company's parameters.
+void TBotDAO::carregaLinhas() {
+    if (FLinhasCarregadas)
+        return;
+    FLinhasCarregadas = true;
+    try {
+        CarregaParametros();
+        CarregaContaPix();
+    } catch (...) {
+        FLinhasCarregadas = false;
+        throw;
     }
 }
 
@@ -227,11 +265,27 @@ void TBotDAO::fechaConexao() {
         QSqlDatabase::database(FNomeConexao, false).close();
 }
 
+void TBotDAO::garanteConexao(const QString& sql) {
+    if (Conectado())
+        return;
+    try {
+        abreConexao();
+    } catch (const EErroBanco& erro) {
+        throw erroSql(sql, erro.Mensagem(), erro.Nativo());
+    }
+}
+
 QSqlQuery& TBotDAO::preparada(const QString& sql) {
     if (auto it = FPreparadas.find(sql); it != FPreparadas.end())
         return **it;
-    if (!Conectado())
-        abreConexao();
+    garanteConexao(sql);
+    carregaLinhas();
+    if (FOnPreparar)
+        FOnPreparar(sql);
+    if (!preparavelNoMySql(sql))
+        throw erroSql(sql,
+                      QStringLiteral("This command is not supported in the prepared statement protocol yet"),
+                      kErroNaoPreparavel);
     if (FPreparadas.size() >= kMaxPreparadas)
         FPreparadas.clear();
     auto query = std::make_shared<QSqlQuery>(QSqlDatabase::database(FNomeConexao, false));
@@ -304,17 +358,41 @@ QList<QVariantList> TBotDAO::RetornaLinhas(const QString& sql, const QVariantLis
     return linhas;
 }
 
+void TBotDAO::chamadaTransacao(const QString& nome, bool inicio) {
+    for (int tentativa = 0;; ++tentativa) {
+        garanteConexao(nome);
+        QSqlDatabase db = QSqlDatabase::database(FNomeConexao, false);
+        if (inicio ? db.transaction() : db.commit())
+            return;
+        const QSqlError erro = db.lastError();
+        const int codigo = erro.nativeErrorCode().toInt();
+        const bool perdida = conexaoPerdida(codigo);
+        if (perdida)
+            fechaConexao();
+        // Only a begin that never reached the server is repeated; a commit's fate is for the caller to find.
+        if (!perdida || !inicio || tentativa > 0 || !naoExecutou(codigo))
+            throw erroSql(nome, erro);
+    }
+}
+
 void TBotDAO::IniciaTransacao() {
     if (FEmTransacao)
         throw EErroBanco(QStringLiteral("Já existe uma transação aberta."));
-    executa(QStringLiteral("START TRANSACTION"), {});
+    carregaLinhas();
+    chamadaTransacao(QStringLiteral("START TRANSACTION"), true);
     FEmTransacao = true;
 }
 
 void TBotDAO::ConfirmaTransacao() {
     if (!FEmTransacao)
         throw EErroBanco(QStringLiteral("Nenhuma transação aberta."));
-    executa(QStringLiteral("COMMIT"), {});
+    try {
+        chamadaTransacao(QStringLiteral("COMMIT"), false);
+    } catch (...) {
+        // A failed commit leaves the transaction to be undone; the connection is not trusted with it.
+        DesfazTransacao();
+        throw;
+    }
     FEmTransacao = false;
 }
 
@@ -322,12 +400,9 @@ void TBotDAO::DesfazTransacao() {
     if (!FEmTransacao)
         return; // already undone by the server when the connection was lost
     FEmTransacao = false;
-    try {
-        executa(QStringLiteral("ROLLBACK"), {});
-    } catch (const EErroBanco&) {
-        // A connection that cannot roll back is dropped; the server undoes the transaction itself.
+    // A connection that cannot roll back is dropped; the server undoes the transaction itself.
+    if (!Conectado() || !QSqlDatabase::database(FNomeConexao, false).rollback())
         fechaConexao();
-    }
 }
 
 void TBotDAO::CarregaParametros() {
@@ -400,6 +475,11 @@ int TBotDAO::verificaCliente(const QString& fone, QString& nome) {
     }
     q.finish();
     return codigo;
+}
+
+QString TBotDAO::retornaCpfCliente(int cliente) {
+    return RetornaValor(QStringLiteral("SELECT cpf FROM cliente WHERE codigo = ?"), {cliente},
+                        QStringLiteral("S"));
 }
 
 int TBotDAO::GravaCliente(const QString& fone, const QString& cpf, const QString& nome) {
@@ -536,7 +616,14 @@ int TBotDAO::InsereItemPedido(int pedido, int cliente, const QString& idConversa
                  textoBanco(idConversa, kLargConversa), 1, item})
             .finish();
         return pedido;
-    } catch (const std::exception&) {
+    } catch (const EErroBanco& erro) {
+        // The caller only sees -1; the server's reason is kept for the operator.
+        qCWarning(lcBanco).noquote() << "Linha" << item << "do pedido" << pedido
+                                     << "não gravada:" << erro.Mensagem();
+        return -1;
+    } catch (const std::exception& erro) {
+        qCWarning(lcBanco).noquote() << "Linha" << item << "do pedido" << pedido
+                                     << "não gravada:" << QString::fromUtf8(erro.what());
         return -1;
     }
 }
@@ -689,4 +776,134 @@ void TBotDAO::inserePedidoVenda(int pedido, int cliente) {
                 << QStringLiteral("") << 1;
     }
     executa(sql, valores).finish();
+}
+
+// Closing and cancelling
+
+QList<TPedidoNaoPago> TBotDAO::PedidosNaoPagos(int cliente) {
+    QList<TPedidoNaoPago> pedidos;
+    const QList<QVariantList> linhas = RetornaLinhas(
+        QStringLiteral("SELECT cod, MAX(order_id) FROM prod_ecomerce_temp WHERE cliente = ? AND "
+                       "pagamento_id IS NULL AND finalizado IS NULL AND cod IS NOT NULL "
+                       "GROUP BY cod ORDER BY cod"),
+        {cliente});
+    for (const QVariantList& linha : linhas)
+        pedidos.append({linha.value(0).toInt(), linha.value(1).toString()});
+    return pedidos;
+}
+
+void TBotDAO::FechaPedidosNaoPagos(int cliente, const QList<int>& mantidos) {
+    QString sql = QStringLiteral("UPDATE prod_ecomerce_temp SET finalizado = CURDATE() WHERE cliente = ? AND "
+                                 "pagamento_id IS NULL");
+    QVariantList valores{cliente};
+    if (!mantidos.isEmpty()) {
+        QStringList marcas;
+        for (const int cod : mantidos) {
+            marcas << QStringLiteral("?");
+            valores << cod;
+        }
+        sql += QStringLiteral(" AND (cod IS NULL OR cod NOT IN (") + marcas.join(QStringLiteral(", ")) +
+               QStringLiteral("))");
+    }
+    RetornaValor(sql, valores, QStringLiteral("E"));
+}
+
+// PIX charge and payment follow-up
+
+TDadosCobranca TBotDAO::retornaDadosCobranca(int pedido) {
+    const QList<QVariantList> linhas = RetornaLinhas(
+        QStringLiteral("SELECT MAX(t.chave_pix), MAX(c.cpf), MAX(c.razao), SUM(t.valor * t.qtde) FROM "
+                       "prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente WHERE t.cod = ?"),
+        {pedido});
+    const QVariantList linha = linhas.value(0, QVariantList(4));
+    return {linha.value(0).toString(), linha.value(1).toString(), linha.value(2).toString(),
+            linha.value(3).toDouble()};
+}
+
+void TBotDAO::GravaCobranca(int pedido, const QString& orderId, const QString& chavePix) {
+    RetornaValor(QStringLiteral("UPDATE prod_ecomerce_temp SET order_id = ?, chave_pix = ? WHERE cod = ?"),
+                 {orderId, chavePix, pedido}, QStringLiteral("E"));
+}
+
+QList<TCobrancaAberta> TBotDAO::ListaCobrancasAbertas() {
+    const QList<QVariantList> linhas = RetornaLinhas(
+        QStringLiteral("SELECT MIN(t.cliente), MAX(c.cpf), t.cod, MIN(t.order_id), MIN(t.id_conversa), "
+                       "MAX(t.pagamento_id), TIMESTAMPDIFF(SECOND, MIN(TIMESTAMP(t.data_pagamento, "
+                       "COALESCE(t.hora, '00:00:00'))), NOW()) FROM prod_ecomerce_temp t LEFT JOIN cliente c "
+                       "ON c.codigo = t.cliente WHERE t.data_pagamento >= CURDATE() - INTERVAL 1 DAY AND ") +
+            kCobrancaAberta + QStringLiteral(" GROUP BY t.cod"),
+        {kN});
+    QList<TCobrancaAberta> cobrancas;
+    for (const QVariantList& l : linhas)
+        cobrancas.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toInt(),
+                          l.value(3).toString(), l.value(4).toString(), l.value(5).toString(),
+                          l.value(6).toLongLong()});
+    return cobrancas;
+}
+
+TRegistroAprovacao TBotDAO::RegistraAprovacao(const QString& orderId, const QString& pagamentoId, int pedido,
+                                              int cliente) {
+    try {
+        IniciaTransacao();
+        // Locks the lines; none left unpaid means another path has already recorded this payment.
+        const int pendentes = RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
+                                                          "order_id = ? AND pagamento_id IS NULL FOR UPDATE"),
+                                           {orderId}, QString())
+                                  .toInt();
+        if (pendentes == 0) {
+            DesfazTransacao();
+            return TRegistroAprovacao::JaRegistrada;
+        }
+        RetornaValor(QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_id = ?, pagamento_enviado = ?, "
+                                    "data_pagamento = CURDATE() WHERE order_id = ?"),
+                     {pagamentoId, kS, orderId}, QStringLiteral("E"));
+        geravenda(pedido, cliente);
+        ConfirmaTransacao();
+        return TRegistroAprovacao::Registrada;
+    } catch (const EErroBanco&) {
+        DesfazTransacao();
+        // The commit may have reached the server before the connection dropped: look before giving up.
+        if (pagamentoGravado(orderId, pagamentoId))
+            return TRegistroAprovacao::Registrada;
+        throw;
+    }
+}
+
+bool TBotDAO::pagamentoGravado(const QString& orderId, const QString& pagamentoId) {
+    try {
+        return RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE order_id = ? AND "
+                                           "pagamento_id = ?"),
+                            {orderId, pagamentoId}, QString())
+                   .toInt() > 0;
+    } catch (const EErroBanco&) {
+        return false;
+    }
+}
+
+bool TBotDAO::MarcaPagamentoEnviado(const QString& orderId) {
+    try {
+        IniciaTransacao();
+        const int devidas = RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
+                                                        "order_id = ? AND pagamento_id IS NOT NULL AND "
+                                                        "pagamento_enviado = ? FOR UPDATE"),
+                                         {orderId, kN}, QString())
+                                .toInt();
+        if (devidas == 0) {
+            DesfazTransacao();
+            return false;
+        }
+        RetornaValor(QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_enviado = ? WHERE order_id = ?"),
+                     {kS, orderId}, QStringLiteral("E"));
+        ConfirmaTransacao();
+        return true;
+    } catch (...) {
+        DesfazTransacao();
+        throw;
+    }
+}
+
+void TBotDAO::RemovePedido(const QString& orderId) {
+    // Lines that carry a payment are never removed.
+    RetornaValor(QStringLiteral("DELETE FROM prod_ecomerce_temp WHERE order_id = ? AND pagamento_id IS NULL"),
+                 {orderId}, QStringLiteral("E"));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/TCobrancaAberta.h"
 #include "data/TContaPix.h"
+#include "data/TDadosCobranca.h"
 #include "data/TParametros.h"
 #include "data/TParametrosConexao.h"
+#include "data/TPedidoNaoPago.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,7 +16,14 @@
 #include <functional>
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
+
+// How recording an approved payment ended.
+enum class TRegistroAprovacao {
+    Registrada,   // recorded now, with its sale: the customer is told
+    JaRegistrada, // another path recorded it first: nothing to do
+};
 
 // The bot's one door to the store database: the connection, the company's parameter row, the PIX account row,
 // the statement runner for other modules, and the customer, catalogue and order operations.
@@ -53,22 +63,30 @@ public:
 
     // Runs a statement whose values are bound in order to its "?" placeholders. Mode "E": executes it and
     // gives "OK". Any other mode: the first column of the first row as text, empty without a row. Raises
-    // EErroBanco("Erro na execução do SQL: \r \"<sql>\r\n\" \r ERRO: <server message>").
+    // EErroBanco("Erro na execução do SQL: \r \"<sql>\r\n\" \r ERRO: <server message>"), also when the
+    // connection cannot be opened. Only statements MySQL runs as prepared statements are accepted (SELECT,
+    // INSERT, UPDATE, DELETE, REPLACE, DO, SET); anything else is refused as MySQL would (error 1295).
     QString RetornaValor(const QString& sql, const QVariantList& valores, const QString& modo);
     // Runs a read whose values are bound like RetornaValor's; every row as the list of its column values.
     QList<QVariantList> RetornaLinhas(const QString& sql, const QVariantList& valores);
 
-    // Transactions spanning several operations (recording a payment together with its sale). While one is
-    // open, geravenda joins it instead of opening its own. A cut connection inside a transaction is not
-    // re-opened silently: the operation fails and the transaction is gone.
+    // Transactions spanning several operations, through the driver's own transaction calls (MySQL refuses
+    // START TRANSACTION as a prepared statement). While one is open, geravenda joins it instead of opening
+    // its own. A cut connection inside a transaction is not re-opened silently: the operation fails and the
+    // transaction is gone.
     void IniciaTransacao();
     void ConfirmaTransacao();
     void DesfazTransacao();
     bool EmTransacao() const { return FEmTransacao; }
 
+    // Told of every statement text the module prepares on the server (diagnostics and tests).
+    void setOnPreparar(std::function<void(const QString& sql)> handler) { FOnPreparar = std::move(handler); }
+
     // Customers.
     // The conversation phone without its first two characters (the country code).
     static QString retornaFoneTratado(const QString& fone);
+    // The customer's CPF, empty when the customer is unknown.
+    QString retornaCpfCliente(int cliente);
     // Code of the active customer ("CLIENTE") whose fone1 or fone2 is the stored phone, 0 when none; nome
     // gets its razao (emptied when none).
     int verificaCliente(const QString& fone, QString& nome);
@@ -105,16 +123,44 @@ public:
     // lines.
     void geravenda(int pedido, int cliente);
 
+    // Closing and cancelling: the customer's orders with unpaid lines that are not yet closed, by number.
+    QList<TPedidoNaoPago> PedidosNaoPagos(int cliente);
+    // Closes (finalizado today) every unpaid line of the customer, except those of the orders kept for the
+    // payment follow-up.
+    void FechaPedidosNaoPagos(int cliente, const QList<int>& mantidos);
+
+    // PIX charge and payment follow-up.
+    TDadosCobranca retornaDadosCobranca(int pedido);
+    // Records the provider's order id and copy-and-paste code on every line of the order.
+    void GravaCobranca(int pedido, const QString& orderId, const QString& chavePix);
+    // Every open order with a charge of today or yesterday (a charge made before midnight may be paid after
+    // it), one per order.
+    QList<TCobrancaAberta> ListaCobrancasAbertas();
+    // Records an approved payment on the order's lines and generates its sale, in one transaction. Raises
+    // EErroBanco when the payment could not be recorded (the order stays open for the next pass).
+    TRegistroAprovacao RegistraAprovacao(const QString& orderId, const QString& pagamentoId, int pedido,
+                                         int cliente);
+    // Marks a payment recorded by another writer as announced. True when its message was due (send it now).
+    bool MarcaPagamentoEnviado(const QString& orderId);
+    // Removes the unpaid lines of an order whose charge expired or was cancelled; paid lines stay.
+    void RemovePedido(const QString& orderId);
+
 private:
     bool iniciaConexao(const TParametrosConexao& conexao);
     // Starts the connection from parameters read by the callable; a failure of either is shown to the
     // operator.
     bool iniciaOuAvisa(const std::function<TParametrosConexao()>& conexao);
     void abreConexao();
+    void carregaLinhas();
     void fechaConexao();
+    // The open connection for a statement; a failure to open is raised in the statement's error form.
+    void garanteConexao(const QString& sql);
     QSqlQuery& preparada(const QString& sql);
     QSqlQuery& executa(const QString& sql, const QVariantList& valores);
+    // One driver transaction call (begin, commit), repeated once on a connection lost before it ran.
+    void chamadaTransacao(const QString& nome, bool inicio);
     void inserePedidoVenda(int pedido, int cliente);
+    bool pagamentoGravado(const QString& orderId, const QString& pagamentoId);
 
     QString FNomeConexao;
     TParametrosConexao FConexao;
@@ -129,4 +175,5 @@ private:
     TParametros FParametros;
     TContaPix FContaPix;
     QHash<QString, std::shared_ptr<QSqlQuery>> FPreparadas;
+    std::function<void(const QString&)> FOnPreparar;
 };

@@ -391,40 +391,16 @@ void TAtendimento::FecharPedidosSemPagamento(int cliente) {
     // Without a known customer there is no order of theirs to close.
     if (cliente <= 0)
         return;
-    const QList<int> mantidos = ResolverCobrancas(cliente, PedidosAbertosNaoPagos(cliente));
     // Every unpaid line of the customer, except the orders whose charge was found paid or could not be
     // asked about: those belong to the payment follow-up now.
-    QString sql = u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
-                  u"WHERE cliente = ? AND pagamento_id IS NULL"_s;
-    QVariantList valores{cliente};
-    if (!mantidos.isEmpty()) {
-        QStringList marcas;
-        for (const int cod : mantidos) {
-            marcas << u"?"_s;
-            valores << cod;
-        }
-        sql += u" AND (cod IS NULL OR cod NOT IN ("_s + marcas.join(u", "_s) + u"))"_s;
-    }
-    FDao.RetornaValor(sql + u"\n"_s, valores, u"E"_s);
+    FDao.FechaPedidosNaoPagos(cliente, ResolverCobrancas(cliente, FDao.PedidosNaoPagos(cliente)));
 }
 
-QList<TAtendimento::TPedidoAberto> TAtendimento::PedidosAbertosNaoPagos(int cliente) {
-    QList<TPedidoAberto> pedidos;
-    const QList<QVariantList> linhas =
-        FDao.RetornaLinhas(u"SELECT cod, MAX(order_id) FROM prod_ecomerce_temp WHERE cliente = ? "
-                           u"AND pagamento_id IS NULL AND finalizado IS NULL AND cod IS NOT NULL "
-                           u"GROUP BY cod ORDER BY cod\n"_s,
-                           {cliente});
-    for (const QVariantList& linha : linhas)
-        pedidos.append({linha.value(0).toInt(), linha.value(1).toString(), Conversa().ID()});
-    return pedidos;
-}
-
-QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoAberto>& pedidos) {
+QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoNaoPago>& pedidos) {
     QList<int> mantidos;
     QString cpf;
     bool cpfLido = false;
-    for (const TPedidoAberto& pedido : pedidos) {
+    for (const TPedidoNaoPago& pedido : pedidos) {
         if (pedido.orderId.isEmpty())
             continue;
         // Until the provider says the charge is unpaid, the order is kept: closing a paid order loses it.
@@ -435,17 +411,14 @@ QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoAbert
             if (!cpfLido) {
                 cpf = Conversa().Cpf();
                 if (cpf.isEmpty())
-                    cpf =
-                        FDao.RetornaValor(u"SELECT cpf FROM cliente WHERE codigo = ?\n"_s, {cliente}, u"S"_s);
+                    cpf = FDao.retornaCpfCliente(cliente);
                 cpfLido = true;
             }
-            const TEstadoCobranca estado =
-                FCobrancaPix->ConfirmarAntesDeFechar(pedido.orderId, pedido.chatId, pedido.cod, cpf, cliente);
-            if (estado == TEstadoCobranca::NaoPaga) {
-                manter = false;
-                if (FCobrancaPix->CancelarCobranca(pedido.orderId))
-                    FecharPedidoNaoPago(pedido.cod);
-            }
+            const TEstadoCobranca estado = FCobrancaPix->ConfirmarAntesDeFechar(
+                pedido.orderId, Conversa().ID(), pedido.cod, cpf, cliente);
+            // A charge the provider did not withdraw can still be paid: its order stays for the follow-up.
+            if (estado == TEstadoCobranca::NaoPaga)
+                manter = !FCobrancaPix->CancelarCobranca(pedido.orderId);
         } catch (const std::exception&) {
             // One order's failure must not keep the others from being handled.
         }
@@ -453,10 +426,4 @@ QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoAbert
             mantidos.append(pedido.cod);
     }
     return mantidos;
-}
-
-void TAtendimento::FecharPedidoNaoPago(int pedido) {
-    FDao.RetornaValor(u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() "
-                      u"WHERE cod = ? AND pagamento_id IS NULL\n"_s,
-                      {pedido}, u"E"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "bot/ICobrancaPix.h"
 #include "bot/dialogue/TAtendimentoConfig.h"
+#include "data/TPedidoNaoPago.h"
 
 #include <QList>
 #include <QObject>
@@ -53,20 +54,13 @@ public:
     void EnviarAvisoInativo(int cliente);
 
 private:
-    struct TPedidoAberto {
-        int cod = 0;
-        QString orderId;
-        QString chatId;
-    };
-
     TBotConversa& Conversa() const;
     void AtenderEtapa(TBotConversa& conversa);
     void VoltarOuInvalida(const QString& dobrada);
-    QList<TPedidoAberto> PedidosAbertosNaoPagos(int cliente);
-    QList<int> ResolverCobrancas(int cliente, const QList<TPedidoAberto>& pedidos);
+    // The orders to keep open: their charge is paid or could not be asked about.
+    QList<int> ResolverCobrancas(int cliente, const QList<TPedidoNaoPago>& pedidos);
     // Closes the customer's unpaid orders; orders whose charge is paid or cannot be asked about stay open.
     void FecharPedidosSemPagamento(int cliente);
-    void FecharPedidoNaoPago(int pedido);
 
     TBotDAO& FDao;
     IBridgeOperations& FBridge;

@@ -84,26 +84,22 @@ void TCobrancaPix::avisar(const QString& texto) {
 }
 
 void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
-    const QList<QVariantList> linhas = FDao.RetornaLinhas(
-        QStringLiteral(
-            "SELECT MAX(t.chave_pix), MAX(c.cpf), MAX(c.razao), SUM(t.valor * t.qtde) "
-            "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente WHERE t.cod = ?"),
-        {pedido});
-    const QVariantList linha = linhas.value(0, QVariantList(4));
-    const QString chavePix = linha.value(0).toString();
-    if (!chavePix.isEmpty()) {
+    const TDadosCobranca dados = FDao.retornaDadosCobranca(pedido);
+    if (!dados.chavePix.isEmpty()) {
         conversa.SetSituacao(TSituacaoConversa::saNova);
+        // saNova stops the idle timer; a customer who goes silent now must still free the slot.
+        conversa.ReiniciarTimer();
         FMensageiro.EnviarMensagem(conversa, 0,
                                    kAtendente + QStringLiteral(" Segue a chave PIX para pagamento: ") +
-                                       kQuebra + kQuebra + chavePix + kQuebra + kQuebra + kQuebra +
+                                       kQuebra + kQuebra + dados.chavePix + kQuebra + kQuebra + kQuebra +
                                        QStringLiteral("Para retornar ao menu inicial digite *VOLTAR*") +
                                        kQuebra);
         return;
     }
 
-    const double total = linha.value(3).toDouble();
-    const QString documento = DocumentoComprador(linha.value(1).toString()); // throws before any request
-    QJsonObject comprador{{QStringLiteral("name"), linha.value(2).toString()}};
+    const double total = dados.total;
+    const QString documento = DocumentoComprador(dados.cpf); // throws before any request
+    QJsonObject comprador{{QStringLiteral("name"), dados.razao}};
     if (!documento.isEmpty())
         comprador.insert(QStringLiteral("cpf_cnpj"), documento);
     const QJsonObject item{{QStringLiteral("quantity"), 1},
@@ -140,9 +136,7 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
                 kVisto + QStringLiteral(" Forma de pagamento: *PIX* no valor de *R$") + valorBR(total) +
                 QStringLiteral("* ") + kQuebra + kQuebra + kAtendente +
                 QStringLiteral(" Segue a chave PIX para pagamento: ") + kQuebra + kQuebra);
-        FDao.RetornaValor(
-            QStringLiteral("UPDATE prod_ecomerce_temp SET order_id = ?, chave_pix = ? WHERE cod = ?"),
-            {orderId, copiaECola, pedido}, QStringLiteral("E"));
+        FDao.GravaCobranca(pedido, orderId, copiaECola);
         gravado = true;
         FMensageiro.EnviarMensagem(conversa, 0, copiaECola);
     } catch (const std::exception& e) {
@@ -202,24 +196,7 @@ void TCobrancaPix::tmConsultarPagtoTimer() {
     FLinhas.clear();
     FLinhaAtual = 0;
     try {
-        const QList<QVariantList> linhas = FDao.RetornaLinhas(
-            QStringLiteral(
-                "SELECT MIN(t.cliente), MAX(c.cpf), t.cod, MIN(t.order_id), MIN(t.id_conversa), "
-                "MAX(t.pagamento_id), "
-                "TIMESTAMPDIFF(SECOND, MIN(TIMESTAMP(t.data_pagamento, COALESCE(t.hora, '00:00:00'))), "
-                "NOW()) "
-                "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente "
-                // Yesterday's orders too: a charge made before midnight and paid after it must still be seen.
-                "WHERE t.data_pagamento >= CURDATE() - INTERVAL 1 DAY "
-                "AND (t.pagamento_id IS NULL OR (t.pagamento_id IS NOT "
-                "NULL "
-                "AND t.pagamento_enviado = ?)) AND t.order_id IS NOT NULL AND t.finalizado IS NULL "
-                "GROUP BY t.cod"),
-            {QStringLiteral("N")});
-        for (const QVariantList& l : linhas)
-            FLinhas.append({l.value(0).toInt(), l.value(1).toString(), l.value(2).toString(),
-                            l.value(3).toString(), l.value(4).toString(), l.value(5).toString(),
-                            l.value(6).toLongLong()});
+        FLinhas = FDao.ListaCobrancasAbertas();
     } catch (const std::exception& e) {
         avisar(QStringLiteral("Consulta dos pedidos em aberto falhou: %1").arg(erroDe(e)));
     }
@@ -231,14 +208,14 @@ void TCobrancaPix::proximaLinha() {
         concluirPassagem();
         return;
     }
-    const LinhaPassagem linha = FLinhas.at(FLinhaAtual++);
+    const TCobrancaAberta linha = FLinhas.at(FLinhaAtual++);
     // The spacing between status requests is a timer: the bot thread keeps serving the dialogue meanwhile.
     auto seguir = [this] { QTimer::singleShot(FConfig.espacamentoMs, this, [this] { proximaLinha(); }); };
     if (linha.decorridoSegundos > FConfig.limitePedidoSegundos && linha.pagamentoId.isEmpty())
         fecharPedidoVencido(linha, seguir);
     else
-        ConsultarCobranca(linha.orderId, linha.chatId, linha.pagamentoId, linha.pedido, linha.cpf,
-                          linha.cliente, seguir);
+        ConsultarCobranca(linha.orderId, linha.chatId, linha.pagamentoId, QString::number(linha.pedido),
+                          linha.cpf, linha.cliente, seguir);
 }
 
 void TCobrancaPix::concluirPassagem() {
@@ -280,7 +257,7 @@ void TCobrancaPix::ConsultarCobranca(const QString& orderId, const QString& chat
 
 // Past the time limit an order is only removed once the provider says it is not paid and its charge is
 // cancelled, so a payment made near the limit is never lost.
-void TCobrancaPix::fecharPedidoVencido(const LinhaPassagem& linha, std::function<void()> concluido) {
+void TCobrancaPix::fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido) {
     FConexao2->ConsultarPedido(linha.orderId, [=, this](const TRespostaShipay& resposta) {
         try {
             const QString status = texto(resposta.corpo, "status");
@@ -289,7 +266,7 @@ void TCobrancaPix::fecharPedidoVencido(const LinhaPassagem& linha, std::function
                     QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(linha.orderId, resposta.erro));
             } else if (status == kAprovado) {
                 registrarAprovacao(linha.orderId, linha.chatId, texto(resposta.corpo, "wallet_payment_id"),
-                                   linha.pedido, linha.cpf, linha.cliente);
+                                   QString::number(linha.pedido), linha.cpf, linha.cliente);
             } else if (status == kExpirado || status == kCancelado) {
                 removerPedido(linha.orderId);
             } else {
@@ -321,41 +298,14 @@ bool TCobrancaPix::registrarAprovacao(const QString& orderId, const QString& cha
     // again.
     const QString pagamento = walletPaymentId.isEmpty() ? orderId : walletPaymentId;
     try {
-        FDao.IniciaTransacao();
-        // Locks the lines; none left unpaid means another path has already recorded this payment.
-        const int pendentes =
-            FDao.RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
-                                             "order_id = ? AND pagamento_id IS NULL FOR UPDATE"),
-                              {orderId}, QString())
-                .toInt();
-        if (pendentes == 0) {
-            FDao.DesfazTransacao();
+        if (FDao.RegistraAprovacao(orderId, pagamento, pedido.toInt(), cliente) ==
+            TRegistroAprovacao::JaRegistrada)
             return true;
-        }
-        FDao.RetornaValor(
-            QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_id = ?, pagamento_enviado = ?, "
-                           "data_pagamento = CURDATE() WHERE order_id = ?"),
-            {pagamento, QStringLiteral("S"), orderId}, QStringLiteral("E"));
-        FDao.geravenda(pedido.toInt(), cliente);
-        FDao.ConfirmaTransacao();
     } catch (const std::exception& e) {
-        FDao.DesfazTransacao();
-        // The commit may have reached the server before the connection dropped: look before giving up.
-        bool gravou = false;
-        try {
-            gravou =
-                FDao.RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE order_id = ? "
-                                                 "AND pagamento_id = ?"),
-                                  {orderId, pagamento}, QString())
-                    .toInt() > 0;
-        } catch (const std::exception&) {
-        }
-        if (!gravou) {
-            avisar(QStringLiteral("Pagamento aprovado do pedido %1 não registrado, nova tentativa na próxima "
-                                  "consulta: %2")
-                       .arg(pedido, erroDe(e)));
-            return false;
-        }
+        avisar(QStringLiteral("Pagamento aprovado do pedido %1 não registrado, nova tentativa na próxima "
+                              "consulta: %2")
+                   .arg(pedido, erroDe(e)));
+        return false;
     }
     FBridge.Send(chatId, mensagemAprovacao(true, cpf, pedido));
     return true;
@@ -363,31 +313,10 @@ bool TCobrancaPix::registrarAprovacao(const QString& orderId, const QString& cha
 
 void TCobrancaPix::enviarPagamentoRegistrado(const QString& orderId, const QString& chatId,
                                              const QString& pedido, const QString& cpf) {
-    try {
-        FDao.IniciaTransacao();
-        const int devidas = FDao.RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
-                                                             "order_id = ? AND pagamento_id IS NOT NULL AND "
-                                                             "pagamento_enviado = ? FOR UPDATE"),
-                                              {orderId, QStringLiteral("N")}, QString())
-                                .toInt();
-        if (devidas == 0) {
-            FDao.DesfazTransacao();
-            return;
-        }
-        FDao.RetornaValor(
-            QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_enviado = ? WHERE order_id = ?"),
-            {QStringLiteral("S"), orderId}, QStringLiteral("E"));
-        FDao.ConfirmaTransacao();
-    } catch (...) {
-        FDao.DesfazTransacao();
-        throw;
-    }
-    FBridge.Send(chatId, mensagemAprovacao(false, cpf, pedido));
+    if (FDao.MarcaPagamentoEnviado(orderId))
+        FBridge.Send(chatId, mensagemAprovacao(false, cpf, pedido));
 }
 
 void TCobrancaPix::removerPedido(const QString& orderId) {
-    // Lines that carry a payment are never removed.
-    FDao.RetornaValor(
-        QStringLiteral("DELETE FROM prod_ecomerce_temp WHERE order_id = ? AND pagamento_id IS NULL"),
-        {orderId}, QStringLiteral("E"));
+    FDao.RemovePedido(orderId);
 }

@@ -3,6 +3,7 @@
 #include "bot/ICobrancaPix.h"
 #include "bot/pix/TPixConfig.h"
 #include "bot/pix/TShipayCliente.h"
+#include "data/TCobrancaAberta.h"
 
 #include <QImage>
 #include <QObject>
@@ -63,20 +64,10 @@ signals:
     void PassagemConcluida();
 
 private:
-    struct LinhaPassagem {
-        int cliente = 0;
-        QString cpf;
-        QString pedido;
-        QString orderId;
-        QString chatId;
-        QString pagamentoId;
-        qint64 decorridoSegundos = 0;
-    };
-
     std::shared_ptr<TPixLog> logDoDia();
     void proximaLinha();
     void concluirPassagem();
-    void fecharPedidoVencido(const LinhaPassagem& linha, std::function<void()> concluido);
+    void fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido);
     // Records the approval and the sale in one transaction and tells the customer once. False when the
     // database failed (the order stays open for the next pass).
     bool registrarAprovacao(const QString& orderId, const QString& chatId, const QString& walletPaymentId,
@@ -100,6 +91,6 @@ private:
     std::function<void(const QString&)> FOnAviso;
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
-    QList<LinhaPassagem> FLinhas;
+    QList<TCobrancaAberta> FLinhas;
     qsizetype FLinhaAtual = 0;
 };

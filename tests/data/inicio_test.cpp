@@ -1,9 +1,9 @@
 #include "BancoDeTeste.h"
 
 #include "bridge/common/TDialogs.h"
+#include "bridge/common/TIniFile.h"
 #include "data/EErroBanco.h"
 #include "data/TArquivoConexao.h"
-#include "bridge/common/TIniFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -150,6 +150,17 @@ TEST_P(InicioFalho, ShowsTheMessageAndCarriesOnWithoutDatabase) {
         EXPECT_EQ(dao.CNPJ(), QStringLiteral("11.111.111/0001-11"));
         EXPECT_THROW(dao.ValidaProduto(1), EErroBanco);
         EXPECT_EQ(dao.InsereItemPedido(0, 1, QStringLiteral("1@c.us"), 1, 1, 1), -1);
+        // Without a connection, the statement runner still raises in its own form.
+        try {
+            dao.RetornaValor(QStringLiteral("SELECT nome FROM produto WHERE codigo = ?"), {1},
+                             QStringLiteral("S"));
+            ADD_FAILURE() << "no error";
+        } catch (const EErroBanco& erro) {
+            const QString inicio = QStringLiteral(
+                "Erro na execução do SQL: \r \"SELECT nome FROM produto WHERE codigo = ?\r\n\" \r ERRO: ");
+            EXPECT_TRUE(erro.Mensagem().startsWith(inicio)) << erro.Mensagem().toStdString();
+            EXPECT_GT(erro.Mensagem().size(), inicio.size());
+        }
     }
     EXPECT_EQ(TIniFile(ini()).ReadString(QStringLiteral("ATUALIZADOR"), QStringLiteral("CNPJ")),
               QStringLiteral("11.111.111/0001-11"));

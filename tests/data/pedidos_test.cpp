@@ -1,6 +1,7 @@
 #include "BancoDeTeste.h"
 
 #include "data/EErroBanco.h"
+#include "tests/support/CapturaLog.h"
 
 #include <QDate>
 #include <QThread>
@@ -303,6 +304,14 @@ TEST_F(Pedidos, SaleJoinsTheCallersTransaction) {
     dao.ConfirmaTransacao();
     EXPECT_EQ(banco.contagem(QStringLiteral("pedido")), 1);
     EXPECT_EQ(banco.contagem(QStringLiteral("items_pedido")), 1);
+}
+
+TEST_F(Pedidos, AFailedLineGivesMinusOneAndLogsTheServersReason) {
+    banco.exec(QStringLiteral("ALTER TABLE prod_ecomerce_temp DROP COLUMN setor"));
+    const CapturaLog log;
+    EXPECT_EQ(dao.InsereItemPedido(0, 7, kChat, 1, 3, 1), -1);
+    EXPECT_TRUE(log.contem(QStringLiteral("Unknown column 'setor'"))) << log.texto().toStdString();
+    EXPECT_TRUE(log.contem(QStringLiteral("chatbot.banco"))) << log.texto().toStdString();
 }
 
 TEST_F(Pedidos, StatementErrorsOfSummariesReachTheCaller) {

@@ -106,19 +106,20 @@ bool MariaDbServer::install(QString* error) {
 
 bool MariaDbServer::launch(QString* error) {
     const QString mariadbd = findProgram(QStringLiteral("mariadbd"));
-    QStringList args{QStringLiteral("--no-defaults"),
-                     QStringLiteral("--datadir=") + dataDir(),
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDir(),
                      QStringLiteral("--socket=") + FSocket,
                      QStringLiteral("--pid-file=") + FDir->filePath(QStringLiteral("mysqld.pid")),
                      QStringLiteral("--log-error=") + FDir->filePath(QStringLiteral("error.log")),
-                     QStringLiteral("--tmpdir=") + FDir->path(),
-                     QStringLiteral("--skip-networking"),
-                     QStringLiteral("--skip-name-resolve"),
-                     QStringLiteral("--innodb-buffer-pool-size=32M"),
+                     QStringLiteral("--tmpdir=") + FDir->path(), QStringLiteral("--skip-networking"),
+                     QStringLiteral("--skip-name-resolve"), QStringLiteral("--innodb-buffer-pool-size=32M"),
                      QStringLiteral("--innodb-log-file-size=16M"),
                      QStringLiteral("--innodb-flush-log-at-trx-commit=2"),
                      QStringLiteral("--character-set-server=utf8mb4"),
-                     QStringLiteral("--collation-server=utf8mb4_general_ci")};
+                     QStringLiteral("--collation-server=utf8mb4_general_ci"),
+                     // MySQL 5.7's default mode, the club's server: what it refuses fails here too.
+                     QStringLiteral("--sql-mode=ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,"
+                                    "NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,"
+                                    "NO_ENGINE_SUBSTITUTION")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
     FProcess = std::make_unique<QProcess>();

@@ -20,5 +20,7 @@ TEstadoCobranca FakeCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, 
 
 bool FakeCobrancaPix::CancelarCobranca(const QString& orderId) {
     cancelamentos.append(orderId);
+    if (cancelamentoFalha)
+        throw std::runtime_error("provider unreachable");
     return cancelamentoAceito;
 }

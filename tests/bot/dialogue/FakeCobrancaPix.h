@@ -27,6 +27,7 @@ public:
     QHash<QString, TEstadoCobranca> estados;
     QSet<QString> consultaFalha;       // ConfirmarAntesDeFechar throws for these
     bool cancelamentoAceito = true;    // what CancelarCobranca answers
+    bool cancelamentoFalha = false;    // CancelarCobranca throws
     IMensageiro* mensageiro = nullptr; // when set, GerarQrCode sends the charge text through it at step 0
 
     QList<int> cobrancasGeradas;

@@ -79,16 +79,45 @@ TEST_F(FimAtendimento, ClosesCartsAndUnpaidChargesAtTheProviderButKeepsPaidAndUn
     EXPECT_EQ(pix.consultas[1].orderId, u"psp-paid"_s);
 }
 
-TEST_F(FimAtendimento, AnUnpaidChargeTheProviderRefusesToCancelIsClosedAllTheSame) {
+// A charge the provider does not withdraw (refused or unreachable) can still be paid: its order stays open
+// for the payment follow-up, at the idle closing and at the customer's own cancellation alike. Carts are
+// closed.
+struct CasoCancelamentoFalho {
+    const char* nome;
+    bool pedidoDoCliente; // the customer cancels (else the idle time runs out)
+    bool falha;           // the provider cannot be reached (else it refuses)
+};
+
+class CancelamentoFalho : public FimAtendimento,
+                          public ::testing::WithParamInterface<CasoCancelamentoFalho> {};
+
+TEST_P(CancelamentoFalho, KeepsTheOrderForTheFollowUp) {
     const int cliente = CadastrarCliente(u"ANA PAULA"_s);
+    InserirLinha(10, cliente, 1, 1, 50, QString());
     InserirLinha(11, cliente, 1, 1, 50, u"psp-unpaid"_s, u"PIX11"_s);
     pix.cancelamentoAceito = false;
+    pix.cancelamentoFalha = GetParam().falha;
     TBotConversa& c = NovaConversa();
     Responder(c, u"oi"_s);
-    Expirar(c);
+    if (GetParam().pedidoDoCliente) {
+        c.setEtapa(21);
+        Responder(c, u"1"_s);
+        EXPECT_EQ(UltimoTexto(), COMPRA_CANCELADA);
+    } else {
+        Expirar(c);
+        EXPECT_EQ(UltimoTexto(), AvisoInativo(u"ANA PAULA"_s));
+    }
     EXPECT_EQ(pix.cancelamentos, QStringList{u"psp-unpaid"_s});
-    EXPECT_EQ(Finalizado(11), u"1"_s);
+    EXPECT_EQ(Finalizado(11), u"aberto"_s) << "its charge can still be paid";
+    EXPECT_EQ(Finalizado(10), u"1"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, CancelamentoFalho,
+                         ::testing::Values(CasoCancelamentoFalho{"IdleRefused", false, false},
+                                           CasoCancelamentoFalho{"IdleUnreachable", false, true},
+                                           CasoCancelamentoFalho{"CustomerRefused", true, false},
+                                           CasoCancelamentoFalho{"CustomerUnreachable", true, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(FimAtendimento, TheIdleTimerBringsTheNoticeThroughTheConversation) {
     CadastrarCliente(u"ANA PAULA"_s);

@@ -91,6 +91,25 @@ TEST_F(CenarioPix, SecondFinishResendsTheStoredCodeWithoutANewCharge) {
             codigo + QStringLiteral("\\n\\n\\nPara retornar ao menu inicial digite *VOLTAR*\\n"));
 }
 
+// Re-sending sets saNova, which stops the idle timer; the countdown must go on, or a customer who goes silent
+// keeps a service slot for good.
+TEST_F(CenarioPix, ResendingTheStoredCodeKeepsTheIdleCountdownRunning) {
+    int pedido = 0;
+    TBotConversa conversa;
+    conversa.SetTempoInatividade(60000);
+    conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    PedidoCobrado(pedido, conversa);
+    conversa.SetTempoInatividade(50);
+    cobranca->GerarQrCode(conversa, pedido);
+    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saNova);
+    EXPECT_TRUE(conversa.TimerAtivo());
+    QElapsedTimer relogio;
+    relogio.start();
+    while (conversa.Situacao() != TSituacaoConversa::saInativa && relogio.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saInativa);
+}
+
 TEST_F(CenarioPix, InvalidBuyerDocumentRaisesBeforeAnyRequestOrMessage) {
     exec(QStringLiteral("UPDATE cliente SET cpf = '529.982.247-24' WHERE codigo = 7"));
     const int pedido = NovoPedido({{1, 1}});

@@ -157,3 +157,39 @@ TEST_F(FalhasPix, PassesNeverOverlapAndTheThreadServesOtherWorkBetweenRequests) 
     EXPECT_TRUE(cobranca->ConsultasAtivas()); // back on after the pass
     AmbosPagosUmaVez();
 }
+
+// The bot thread serves every customer, so a charge waits at most two request time-outs. Here the provider
+// has revoked the token: the creation is refused, the renewal refused, a new authentication made and the
+// creation sent again, four answers each well within its own time-out but together past the bound. The
+// customer is asked to type 2 again, nothing is recorded, and the charge the provider creates late is
+// withdrawn.
+TEST_F(CenarioPix, AChargeNotConfirmedWithinTwoTimeOutsFailsAndTheLateOneIsWithdrawn) {
+    config.tempoLimiteMs = 1500;
+    criarCobranca();
+    EXPECT_FALSE(cobranca->CancelarCobranca(QStringLiteral("nenhum"))); // connection 1 holds a token now
+    const int pedido = NovoPedido({{1, 1}});
+    QStringList antes;
+    for (const TPspDouble::Pedido& p : psp.pedidos())
+        antes << p.orderId;
+    psp.revogarTokens();
+    psp.atrasar(800);
+    TBotConversa conversa;
+    conversa.setIDPedido(pedido);
+    cobranca->GerarQrCode(conversa, pedido);
+    ASSERT_EQ(mensageiro.mensagens.size(), 1);
+    EXPECT_EQ(mensageiro.mensagens[0].etapa, 6);
+    EXPECT_EQ(mensageiro.mensagens[0].texto, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
+    EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE order_id IS NOT NULL")), 0);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    auto retirada = [&] {
+        for (const TPspDouble::Pedido& p : psp.pedidos())
+            if (!antes.contains(p.orderId) && p.status == QStringLiteral("cancelled"))
+                return true;
+        return false;
+    };
+    while (!retirada() && relogio.elapsed() < 20000)
+        QThread::msleep(50);
+    EXPECT_TRUE(retirada()) << "the charge created late must be cancelled";
+}
