@@ -1,0 +1,105 @@
+#include "bridge/script/TConsoleAnswer.h"
+
+#include "bridge/records/TChatList.h"
+#include "bridge/records/TClassAllGroupContacts.h"
+#include "bridge/records/TGetMeClass.h"
+#include "bridge/records/TOnChangeConnect.h"
+#include "bridge/records/TQrCodeClass.h"
+#include "bridge/records/TResponseBattery.h"
+#include "bridge/records/TResponseCheckIsConnected.h"
+#include "bridge/records/TResponseCheckIsValidNumber.h"
+#include "bridge/records/TResponseConsoleMessage.h"
+#include "bridge/records/TResponseGetProfilePicThumb.h"
+#include "bridge/records/TResponseIsDelivered.h"
+#include "bridge/records/TResponseMyNumber.h"
+#include "bridge/records/TResponseStatusMessage.h"
+#include "bridge/records/TRetornoAllContacts.h"
+#include "bridge/records/TRetornoAllGroupAdmins.h"
+#include "bridge/records/TRetornoAllGroups.h"
+#include "bridge/records/TReturnCheckNumber.h"
+#include "bridge/records/TReturnIncomingCall.h"
+#include "bridge/script/TConsoleIntake.h"
+
+namespace {
+
+template <class R> std::shared_ptr<TRecordRoot> build(const QString& text) {
+    return BuildFromText<R>(text);
+}
+
+std::shared_ptr<TRecordRoot> recordFor(const TResponseConsoleMessage& envelope) {
+    const QString& result = envelope.result;
+    switch (envelope.TypeHeader) {
+    case TTypeHeader::Th_GetAllContacts:
+        return build<TRetornoAllContacts>(result);
+    case TTypeHeader::Th_GetAllChats:
+    case TTypeHeader::Th_GetUnreadMessages:
+        return build<TChatList>(result);
+    case TTypeHeader::Th_GetAllGroupContacts:
+        return build<TClassAllGroupContacts>(result);
+    case TTypeHeader::Th_GetBatteryLevel:
+        return build<TResponseBattery>(result);
+    case TTypeHeader::Th_GetQrCodeForm:
+    case TTypeHeader::Th_GetQrCodeWEB:
+        return build<TQrCodeClass>(envelope.JsonString);
+    case TTypeHeader::Th_GetMyNumber:
+        return build<TResponseMyNumber>(result);
+    case TTypeHeader::Th_OnChangeConnect:
+        return build<TOnChangeConnect>(result);
+    case TTypeHeader::Th_getIsDelivered:
+        return build<TResponseIsDelivered>(result);
+    case TTypeHeader::Th_GetCheckIsValidNumber:
+        return build<TResponseCheckIsValidNumber>(result);
+    case TTypeHeader::Th_GetCheckIsConnected:
+        return build<TResponseCheckIsConnected>(result);
+    case TTypeHeader::Th_GetProfilePicThumb:
+        return build<TResponseGetProfilePicThumb>(result);
+    case TTypeHeader::Th_getAllGroups:
+        return build<TRetornoAllGroups>(result);
+    case TTypeHeader::Th_getAllGroupAdmins:
+        return build<TRetornoAllGroupAdmins>(result);
+    case TTypeHeader::Th_GetStatusMessage:
+        return build<TResponseStatusMessage>(TConsoleAnswer::Unwrapped(result));
+    case TTypeHeader::Th_GetMe:
+        return build<TGetMeClass>(TConsoleAnswer::Unwrapped(result));
+    case TTypeHeader::Th_NewCheckIsValidNumber:
+        return build<TReturnCheckNumber>(TConsoleAnswer::Unwrapped(result));
+    case TTypeHeader::Th_GetIncomingCall:
+        return build<TReturnIncomingCall>(result);
+    default:
+        return nullptr;
+    }
+}
+
+// Answers the dispatcher drops before looking at their type.
+bool dropped(const TResponseConsoleMessage& envelope) {
+    return envelope.JsonString.isEmpty() || envelope.JsonString == QStringView(FrmConsole_JS_RetornoVazio) ||
+           envelope.TypeHeader == TTypeHeader::Th_None ||
+           envelope.result == QStringView(FrmConsole_JS_RetornoVazio);
+}
+
+} // namespace
+
+std::shared_ptr<const TConsoleAnswer> TConsoleAnswer::FromConsoleText(const QString& text) {
+    if (TConsoleIntake::Check(text) != TConsoleIntake::TVerdict::Envelope)
+        return nullptr;
+    auto answer = std::make_shared<TConsoleAnswer>();
+    answer->Envelope = BuildFromText<TResponseConsoleMessage>(text);
+    if (!dropped(*answer->Envelope))
+        answer->Record = recordFor(*answer->Envelope);
+    return answer;
+}
+
+QString TConsoleAnswer::Unwrapped(const QString& resultText) {
+    if (resultText.size() <= 11)
+        return QString();
+    return resultText.mid(10, resultText.size() - 11);
+}
+
+TTypeHeader TConsoleAnswer::Type() const {
+    return Envelope ? Envelope->TypeHeader : TTypeHeader::Th_None;
+}
+
+const QString& TConsoleAnswer::ResultText() const {
+    static const QString none;
+    return Envelope ? Envelope->result : none;
+}

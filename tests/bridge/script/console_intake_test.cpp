@@ -1,0 +1,166 @@
+// Console texts that are no answers, are huge, malformed or nested deeply are logged once and dropped; the
+// intake never fails on them.
+#include "RecordingEffects.h"
+
+#include "bridge/common/LogAdd.h"
+#include "bridge/records/TResponseConsoleMessage.h"
+#include "bridge/script/TConsoleAnswer.h"
+#include "bridge/script/TConsoleAnswerQueue.h"
+#include "bridge/script/TConsoleIntake.h"
+#include "bridge/script/TResponseDispatcher.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 60000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Every test logs into its own folder and reads back what was written.
+class IntakeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
+        SetLogSettings({true, dir.path() + QLatin1Char('/')});
+    }
+    void TearDown() override { SetLogSettings({}); }
+
+    QString log() const {
+        QString all;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+            QFile file(dir.path() + QLatin1Char('/') + name);
+            if (file.open(QIODevice::ReadOnly))
+                all += QString::fromLatin1(file.readAll());
+        }
+        return all;
+    }
+    int count(const QString& text) const { return static_cast<int>(log().count(text)); }
+
+    QTemporaryDir dir;
+};
+
+QString deeplyNested(int levels) {
+    return q("{\"name\":\"getAllChats\",\"result\":") + QString(levels, u'[') + QString(levels, u']') +
+           QLatin1Char('}');
+}
+
+} // namespace
+
+TEST_F(IntakeTest, TextsThatAreNoEnvelopeAreLoggedAsIgnored) {
+    for (const char* text :
+         {"[object Object]", "Object", " {\"name\":\"x\"}", "{ name: 1 }", "", "JQMIGRATE"})
+        EXPECT_EQ(TConsoleIntake::Check(q(text)), TConsoleIntake::TVerdict::Ignored) << text;
+    EXPECT_EQ(count(q("CONSOLE IGNORADO")), 6);
+    EXPECT_TRUE(log().contains(q("[object Object]")));
+}
+
+TEST_F(IntakeTest, TheExactEmptyReportsAreDroppedSilently) {
+    EXPECT_EQ(TConsoleIntake::Check(QString::fromUtf16(FrmConsole_JS_Ignorar)),
+              TConsoleIntake::TVerdict::Empty);
+    EXPECT_EQ(TConsoleIntake::Check(QString::fromUtf16(FrmConsole_JS_RetornoVazio)),
+              TConsoleIntake::TVerdict::Empty);
+    EXPECT_EQ(log(), q(""));
+    EXPECT_EQ(TConsoleIntake::Check(q("{\"result\":[] }")), TConsoleIntake::TVerdict::Envelope);
+    EXPECT_EQ(count(q("- CONSOLE]")), 1);
+}
+
+TEST_F(IntakeTest, AHugeTextIsDroppedWithOneShortLogEntry) {
+    QString huge = q("{\"name\":\"getUnreadMessages\",\"result\":\"");
+    huge += QString(10 * 1024 * 1024, u'x');
+    huge += q("\"}");
+    EXPECT_EQ(TConsoleAnswer::FromConsoleText(huge), nullptr);
+    EXPECT_EQ(count(q("CONSOLE IGNORADO")), 1);
+    EXPECT_LT(log().size(), TConsoleIntake::LoggedPrefix + 500);
+    EXPECT_TRUE(log().contains(q("caracteres")));
+}
+
+TEST_F(IntakeTest, MalformedAndDeeplyNestedEnvelopesHaveNoEffect) {
+    RecordingEffects effects;
+    TResponseDispatcher dispatcher(effects);
+    const QStringList texts = {
+        q("{\"name\":\"getAllChats\",\"result\":"),
+        q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[{\\\"id\\\":"),
+        q("{\"name\":\"getUnreadMessages\",\"result\":\"{\\\"result\\\":{\\\"id\\\":[[[[\"}"),
+        q("{\"\x01\":\"\\ud800\"}"),
+        deeplyNested(100000),
+        q("{\"name\":\"getAllChats\",\"result\":\"") + deeplyNested(5000).replace(u'"', q("\\\"")) + q("\"}"),
+        q("{\"name\":{\"name\":{}},\"result\":[1,2,3]}"),
+    };
+    for (const QString& text : texts) {
+        const auto answer = TConsoleAnswer::FromConsoleText(text);
+        ASSERT_NE(answer, nullptr);
+        dispatcher.ExecuteCommandConsole(*answer);
+    }
+    // a chat list whose text does not parse, or nests too deeply to map, arrives empty, as the records do
+    // with any text that does not fit; the other texts have no effect at all
+    EXPECT_EQ(effects.lines,
+              (QStringList{q("hideQr"), q("notify Th_GetUnreadMessages TChatList"), q("hideQr"),
+                           q("chatList 0"), q("notify Th_GetAllChats TChatList")}));
+    EXPECT_EQ(count(q("- CONSOLE]")), texts.size());
+}
+
+TEST_F(IntakeTest, AnUnknownAnswerIsReportedOnceAndLoggedAsUnknown) {
+    RecordingEffects effects;
+    const auto answer =
+        TConsoleAnswer::FromConsoleText(q("{\"name\":\"qualquerCoisa\",\"result\":\"dados\"}"));
+    ASSERT_NE(answer, nullptr);
+    TResponseDispatcher(effects).ExecuteCommandConsole(*answer);
+    EXPECT_EQ(effects.lines, QStringList{q("error \"Retorno JS.ABR não conhecido\" \"dados\"")});
+    EXPECT_EQ(count(q("Classe Desconhecida")), 1);
+}
+
+TEST(ConsoleAnswerQueue, HandsAnswersBackInOrderOnTheOwnersThread) {
+    TConsoleAnswerQueue queue;
+    QStringList names;
+    QList<QThread*> threads;
+    QObject::connect(&queue, &TConsoleAnswerQueue::AnswerReady, &queue,
+                     [&](std::shared_ptr<const TConsoleAnswer> answer) {
+                         names << answer->Envelope->Name;
+                         threads << QThread::currentThread();
+                     });
+    QStringList sent;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("n%1").arg(i);
+        // big and small answers mixed, and texts the intake drops in between
+        const QString filler(i % 7 == 0 ? 200000 : 10, u'a');
+        queue.Post(q("{\"name\":\"") + name + q("\",\"result\":\"") + filler + q("\"}"));
+        queue.Post(q("not an answer"));
+        sent << name;
+    }
+    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    EXPECT_EQ(names, sent);
+    EXPECT_EQ(threads.count(QThread::currentThread()), threads.size());
+}
+
+TEST(ConsoleAnswerQueue, GoingAwayWhileBusyDeliversNothingMore) {
+    int delivered = 0;
+    {
+        TConsoleAnswerQueue queue;
+        QObject::connect(&queue, &TConsoleAnswerQueue::AnswerReady, &queue,
+                         [&](std::shared_ptr<const TConsoleAnswer>) { ++delivered; });
+        const QString big = q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[") +
+                            QStringList(QList<QString>(20000, q("{\\\"id\\\":\\\"1@c.us\\\"}"))).join(u',') +
+                            q("]}\"}");
+        for (int i = 0; i < 5; ++i)
+            queue.Post(big);
+    }
+    QCoreApplication::processEvents();
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(delivered, 0);
+}
