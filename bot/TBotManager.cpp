@@ -5,9 +5,12 @@
 #include "bridge/records/TMessagesClass.h"
 #include "bridge/records/TSenderClass.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcConversas, "chatbot.conversas")
 
 namespace {
 
@@ -50,10 +53,14 @@ void TBotManager::ProcessarResposta(const TMessagesClass& mensagem) {
     if (!mensagem.sender)
         return; // nobody to answer
     TBotConversa* conversa = BuscarConversa(mensagem.sender->id);
-    if (!conversa)
+    const bool nova = conversa == nullptr;
+    if (nova)
         conversa = &NovaConversa(mensagem);
     const long double timestamp = mensagem.t;
-    if (conversa->IDMensagem() == timestamp)
+    // A conversation just opened has taken nothing yet, so its first message is no repeat, whatever its time
+    // stamp (one without any reads as 0, the fresh record's value): dropped here it would never be greeted
+    // nor timed out, and would hold a slot for good.
+    if (!nova && conversa->IDMensagem() == timestamp)
         return; // the same unread message delivered again
     conversa->setIDMensagem(timestamp);
     conversa->setResposta(mensagem.body);
@@ -158,6 +165,8 @@ void TBotManager::Relatar(const std::exception_ptr& erro) {
     } catch (...) {
         mensagem = QStringLiteral("erro desconhecido");
     }
+    // Raised from an idle timer: nobody up the stack can catch it, so it is at least kept in the log.
+    qCWarning(lcConversas).noquote() << "Erro ao encerrar a conversa:" << mensagem;
     if (FOnErro)
         FOnErro(mensagem);
 }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -84,6 +85,8 @@ TBotConversa& TAtendimento::Conversa() const {
 
 void TAtendimento::GestorInteracao(TBotConversa& conversa) {
     FConversaAtual = &conversa;
+    // Meaningful only during this call: the manager may dispose of the conversation right after it.
+    const auto fimDaChamada = qScopeGuard([this] { FConversaAtual = nullptr; });
     if (conversa.Telefone() == u"55"_s + SoNumero(FConfig.NumeroProprio))
         return;
 

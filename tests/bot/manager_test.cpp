@@ -3,6 +3,7 @@
 #include "bridge/records/TChatList.h"
 
 #include "Esperar.h"
+#include "tests/support/CapturaLog.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ struct Chat {
     bool isGroup = false;
     bool isMe = false;
     bool withSender = true;
+    bool withT = true; // false: the message has no time stamp at all
     QString pushname = QStringLiteral("Cliente");
     QString formattedName = QStringLiteral("+55 11 9999-0000");
     int messageCount = 1;
@@ -35,9 +37,10 @@ struct Chat {
     QString json() const {
         QString messages;
         for (int i = 0; i < messageCount; ++i) {
-            QString m = QStringLiteral("{\"body\":\"%1\",\"t\":%2")
-                            .arg(i == 0 ? body : QStringLiteral("outra %1").arg(i))
-                            .arg(t + i, 0, 'f', 3);
+            QString m =
+                QStringLiteral("{\"body\":\"%1\"").arg(i == 0 ? body : QStringLiteral("outra %1").arg(i));
+            if (withT)
+                m += QStringLiteral(",\"t\":%1").arg(t + i, 0, 'f', 3);
             if (withSender)
                 m += QStringLiteral(",\"sender\":{\"id\":\"%1\",\"isMe\":%2,\"pushname\":\"%3\","
                                     "\"formattedName\":\"%4\"}")
@@ -238,6 +241,47 @@ TEST_F(Manager, AFailingClosingNoticeStillEndsTheConversationAndAdmitsTheNext) {
     EXPECT_NE(manager.BuscarConversa(numero(2))->Situacao(), TSituacaoConversa::saEmEspera);
     EXPECT_TRUE(erros.contains(QStringLiteral("aviso falhou")));
 }
+
+// Without an error handler, an error of the closing notice raised from an idle timer still reaches the log.
+TEST_F(Manager, AClosingNoticeErrorWithoutAHandlerIsLogged) {
+    manager.setTempoInatividade(30);
+    manager.setOnInteracao([](TBotConversa& c) {
+        if (c.Situacao() == TSituacaoConversa::saInativa)
+            throw std::runtime_error("aviso de encerramento falhou");
+        if (c.Situacao() == TSituacaoConversa::saNova)
+            c.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    });
+    const CapturaLog log;
+    entregar({Chat{.id = numero(1)}});
+    esperar(200);
+    EXPECT_TRUE(manager.Conversas().empty());
+    EXPECT_TRUE(log.contem(QStringLiteral("aviso de encerramento falhou"))) << log.texto().toStdString();
+}
+
+// A first message without a usable time stamp (none at all, or 0) is still greeted, and its conversation
+// ends when the customer goes silent, freeing the slot.
+class SemCarimbo : public Manager, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SemCarimbo, TheFirstMessageIsHandledAndTheSlotFreedWhenIdle) {
+    manager.setTempoInatividade(30);
+    manager.setOnInteracao([this](TBotConversa& c) {
+        atendidos << c.ID();
+        if (c.Situacao() == TSituacaoConversa::saNova)
+            c.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    });
+    entregar({Chat{.id = numero(1), .t = 0, .withT = GetParam()}});
+    EXPECT_EQ(atendidos, QStringList{numero(1)});
+    esperar(200);
+    EXPECT_TRUE(manager.Conversas().empty());
+    // Its repeated delivery is still a repeat.
+    atendidos.clear();
+    entregar({Chat{.id = numero(2), .t = 0, .withT = GetParam()}});
+    entregar({Chat{.id = numero(2), .t = 0, .withT = GetParam()}});
+    EXPECT_EQ(atendidos, QStringList{numero(2)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Carimbos, SemCarimbo, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Zero" : "Missing"; });
 
 TEST_F(Manager, AConversationOfAnyNumberFreesItsSlotWhenIdle) {
     manager.setTempoInatividade(30);

@@ -230,6 +230,20 @@ TEST_F(Dialogo, MenuOption5WithoutAPictureFailsAndSendsNothing) {
     EXPECT_EQ(c.Etapa(), 1) << "the customer's next message is handled at the same step";
 }
 
+// The conversation may be disposed of right after a call, so the dialogue holds it for that call only, also
+// when the call ends in an error.
+TEST_F(Dialogo, TheCurrentConversationIsClearedWhenTheCallEnds) {
+    CadastrarCliente(u"ANA PAULA"_s);
+    TBotConversa& c = NovaConversa();
+    Responder(c, u"oi"_s);
+    EXPECT_EQ(atendimento->conversaAtual(), nullptr);
+    EXPECT_THROW(Responder(c, u"5"_s), EAtendimento); // no catalogue picture
+    EXPECT_EQ(atendimento->conversaAtual(), nullptr);
+    TBotConversa& proprio = NovaConversa(u"5511955554444@c.us"_s); // the own number returns at once
+    Responder(proprio, u"oi"_s);
+    EXPECT_EQ(atendimento->conversaAtual(), nullptr);
+}
+
 TEST_F(Dialogo, AStaffRegisteredCustomerIsRecognisedAtTheNextMessage) {
     TBotConversa& c = NovaConversa();
     Responder(c, u"oi"_s);
