@@ -20,12 +20,12 @@ QReadWriteLock& slotsLock() {
     return lock;
 }
 
+std::array<QString, TTextKeyCount> portugueseTexts();
+
 std::array<QString, TTextKeyCount>& textSlots() {
-    static std::array<QString, TTextKeyCount> values = [] {
-        std::array<QString, TTextKeyCount> initial;
-        initial[static_cast<int>(K::Text_ComponentTitle)] = QStringLiteral("ZEzuved component");
-        return initial;
-    }();
+    // Portuguese from the start: a text fetched before any component has applied a language (an error raised
+    // while the program starts) is never empty.
+    static std::array<QString, TTextKeyCount> values = portugueseTexts();
     return values;
 }
 
@@ -212,6 +212,20 @@ constexpr std::array espanol{
     TextEntry{K::Text_MemoryLoad, u"Memoria cargada: "},
 };
 
+std::array<QString, TTextKeyCount> portugueseTexts() {
+    std::array<QString, TTextKeyCount> texts;
+    for (const TextEntry& entry : portugues)
+        texts[static_cast<int>(entry.key)] = QString::fromUtf16(entry.text);
+    texts[static_cast<int>(K::Text_RuntimeVersion)] =
+        withAddress(u"Sua versão do CEF4 não é compatível, por favor, atualize suas biblioteca em ",
+                    RuntimeLibraryAddress, u"\r\nVersão requerida: %s\r\nVersão identificada: %s");
+    texts[static_cast<int>(K::Text_ComponentVersion)] =
+        withAddress(u"Sua versão do componente ZEzuved não é compatível com o novo "
+                    u"JavaScript, por favor, atualize suas biblioteca em ",
+                    ComponentAddress);
+    return texts;
+}
+
 } // namespace
 
 QString InjectText(TTextKey key) {
@@ -241,14 +255,9 @@ void TTranslatorInject::SetTranslator(TLanguageInject PLanguage) {
 }
 
 void TTranslatorInject::LanguageDefault() {
-    writeAll(portugues);
-    writeOne(K::Text_RuntimeVersion,
-             withAddress(u"Sua versão do CEF4 não é compatível, por favor, atualize suas biblioteca em ",
-                         RuntimeLibraryAddress, u"\r\nVersão requerida: %s\r\nVersão identificada: %s"));
-    writeOne(K::Text_ComponentVersion,
-             withAddress(u"Sua versão do componente ZEzuved não é compatível com o novo "
-                         u"JavaScript, por favor, atualize suas biblioteca em ",
-                         ComponentAddress));
+    std::array<QString, TTextKeyCount> texts = portugueseTexts();
+    QWriteLocker lock(&slotsLock());
+    textSlots() = std::move(texts);
 }
 
 void TTranslatorInject::LanguageEnglish() {

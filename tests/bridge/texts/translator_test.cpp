@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QString u8(const char* text) {
@@ -12,15 +14,21 @@ QString u8(const char* text) {
 
 } // namespace
 
-// Must run first: it looks at the slots before any language has been applied.
-TEST(TextSlotsBeforeAnyLanguage, OnlyTheComponentTitleIsFilled) {
+// Must run first: it looks at the slots before any language has been applied. Portuguese is there from the
+// start, so nothing the bridge shows or raises before a component exists is empty.
+TEST(TextSlotsBeforeAnyLanguage, HoldThePortugueseTexts) {
+    std::vector<QString> before;
     for (int i = 0; i < TTextKeyCount; ++i) {
         const auto key = static_cast<TTextKey>(i);
-        if (key == TTextKey::Text_ComponentTitle)
-            EXPECT_EQ(InjectText(key), u8("ZEzuved component"));
-        else
-            EXPECT_TRUE(InjectText(key).isEmpty()) << TextKeyName(key).toStdString();
+        before.push_back(InjectText(key));
+        EXPECT_FALSE(before.back().isEmpty()) << TextKeyName(key).toStdString();
     }
+    EXPECT_EQ(InjectText(TTextKey::Text_InvalidNumber), u8("Número inválido"));
+    EXPECT_EQ(InjectText(TTextKey::Text_ComponentTitle), u8("Componente ZEzuved Brasil"));
+    TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
+    for (int i = 0; i < TTextKeyCount; ++i)
+        EXPECT_EQ(InjectText(static_cast<TTextKey>(i)), before[static_cast<std::size_t>(i)])
+            << TextKeyName(static_cast<TTextKey>(i)).toStdString();
 }
 
 struct TextCase {
