@@ -1,16 +1,25 @@
 #include "bridge/script/TUrlIndy.h"
 
-#include "bridge/common/TDialogs.h"
-#include "bridge/texts/TTranslatorInject.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslSocket>
 #include <QTimer>
+
+TUrlIndy::TUrlIndy(QObject* parent)
+    : QObject(parent), FManager(new QNetworkAccessManager(this)), FTimer(new QTimer(this)) {
+    FTimer->setSingleShot(true);
+    connect(FTimer, &QTimer::timeout, this, [this] {
+        FTimedOut = true;
+        if (FReply)
+            FReply->abort();
+    });
+}
+
+TUrlIndy::~TUrlIndy() {
+    dropReply();
+}
 
 bool TUrlIndy::AddressAllowed(const QUrl& url) {
     if (url.scheme() == QStringLiteral("https"))
@@ -22,32 +31,46 @@ bool TUrlIndy::AddressAllowed(const QUrl& url) {
            QHostAddress(host).isLoopback();
 }
 
+void TUrlIndy::dropReply() {
+    FTimer->stop();
+    if (!FReply)
+        return;
+    QNetworkReply* reply = FReply;
+    FReply.clear();
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+}
+
 void TUrlIndy::fail(const QString& error) {
     FLastError = error;
     FReturnUrl.clear();
-    if (!FShowException)
-        return;
-    const QString title = QCoreApplication::applicationName();
-    if (error.toUpper().contains(QStringLiteral("COLD NOT LOAD SSL")) ||
-        error.toUpper().contains(QStringLiteral("TLS INITIALIZATION FAILED")))
-        TDialogs::error(title, InjectText(TTextKey::Text_MissingTlsLibraries));
-    else
-        TDialogs::warning(title, QStringLiteral("Erro HTTP GET (js.abr) ") + error);
+    // Reported from the event loop, like a network answer, so callers never see a re-entrant report.
+    FPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!FPending)
+            return; // dropped by a newer GetUrl
+        FPending = false;
+        emit Finished(false);
+    });
 }
 
-bool TUrlIndy::GetUrl(const QString& address) {
+void TUrlIndy::GetUrl(const QString& address) {
+    dropReply();
+    FPending = false;
     FReturnUrl.clear();
     FLastError.clear();
+    FTimedOut = false;
+    FTooBig = false;
     const QUrl url(address);
     if (!url.isValid() || !AddressAllowed(url)) {
         fail(QStringLiteral("only HTTPS addresses are allowed: ") + address);
-        return false;
+        return;
     }
     if (url.scheme() == QStringLiteral("https") && !QSslSocket::supportsSsl()) {
         fail(QStringLiteral("TLS initialization failed"));
-        return false;
+        return;
     }
-    QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
@@ -55,46 +78,38 @@ bool TUrlIndy::GetUrl(const QString& address) {
     for (const auto& header : FHeaders)
         request.setRawHeader(header.first, header.second);
 
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer timeOut;
-    timeOut.setSingleShot(true);
-    timeOut.setInterval(FTimeOut * 1000);
-    bool timedOut = false;
-    bool tooBig = false;
-    QObject::connect(&timeOut, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
-        if (received > FMaxSize && !tooBig) {
-            tooBig = true;
-            reply->abort();
+    FReply = FManager->get(request);
+    connect(FReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > FMaxSize && !FTooBig && FReply) {
+            FTooBig = true;
+            FReply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timeOut.start();
-    if (!reply->isFinished())
-        loop.exec();
-    timeOut.stop();
+    connect(FReply, &QNetworkReply::finished, this, &TUrlIndy::replyFinished);
+    FTimer->start(FTimeOut * 1000);
+}
 
+void TUrlIndy::replyFinished() {
+    FTimer->stop();
+    QNetworkReply* reply = FReply;
+    FReply.clear();
+    if (reply == nullptr)
+        return;
+    reply->deleteLater();
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
-    reply->deleteLater();
-    if (timedOut) {
-        fail(QStringLiteral("Read timed out"));
-        return false;
+    if (FTimedOut) {
+        FLastError = QStringLiteral("Read timed out");
+    } else if (FTooBig) {
+        FLastError = QStringLiteral("answer larger than %1 bytes").arg(FMaxSize);
+    } else if (error != QNetworkReply::NoError || status < 200 || status > 299) {
+        FLastError = errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : errorText;
+    } else if (body.isEmpty()) {
+        FLastError = QStringLiteral("empty answer");
+    } else {
+        FReturnUrl = body;
     }
-    if (tooBig) {
-        fail(QStringLiteral("answer larger than %1 bytes").arg(FMaxSize));
-        return false;
-    }
-    if (error != QNetworkReply::NoError || status < 200 || status > 299) {
-        fail(errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : errorText);
-        return false;
-    }
-    FReturnUrl = body;
-    return !FReturnUrl.isEmpty();
+    emit Finished(!FReturnUrl.isEmpty());
 }

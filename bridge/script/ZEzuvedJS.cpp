@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -23,10 +24,6 @@ QString runtimeReference() {
         .arg(VersaoMinima_CF4_Release);
 }
 
-QByteArray joinUtf8(const QStringList& lines) {
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-}
-
 // Fills the first "%s" of a text.
 void fillPlaceholder(QString& text, const QString& value) {
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
@@ -34,12 +31,20 @@ void fillPlaceholder(QString& text, const QString& value) {
         text.replace(at, 2, value);
 }
 
-bool writeLines(const QString& path, const QStringList& lines) {
+// Replaces the file in one step, so a reader never sees half a script; false when any step fails.
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString& error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
         return false;
-    file.write(joinUtf8(lines));
-    return file.commit();
+    }
+    return true;
+}
+
+bool missingTls(const QString& error) {
+    const QString upper = error.toUpper();
+    return upper.contains(QStringLiteral("COLD NOT LOAD SSL")) ||
+           upper.contains(QStringLiteral("TLS INITIALIZATION FAILED"));
 }
 
 } // namespace
@@ -50,26 +55,7 @@ ZEzuvedJS::ZEzuvedJS(TCEFConfig& runtime, bool updateAtCreation)
         UpdateNow();
 }
 
-ZEzuvedJS::~ZEzuvedJS() {
-    DelFileTemp();
-}
-
-QString ZEzuvedJS::TempFolder() const {
-    if (!FTempFolder.isEmpty())
-        return FTempFolder;
-    return qEnvironmentVariable("Temp", QDir::tempPath());
-}
-
-QString ZEzuvedJS::DownloadFile() const {
-    QString folder = TempFolder();
-    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
-    return folder + QStringLiteral("GetZEzuved.tmp");
-}
-
-void ZEzuvedJS::DelFileTemp() {
-    QFile::remove(DownloadFile());
-}
+ZEzuvedJS::~ZEzuvedJS() = default;
 
 QStringList ZEzuvedJS::SplitLines(const QByteArray& bytes) {
     QString text = QString::fromUtf8(bytes);
@@ -85,24 +71,29 @@ QStringList ZEzuvedJS::SplitLines(const QByteArray& bytes) {
     return lines;
 }
 
+bool ZEzuvedJS::Downloading() const {
+    return FClient && FClient->Busy();
+}
+
+bool ZEzuvedJS::downloadDue() const {
+    if (!FAutoUpdate || FJSURL.trimmed().isEmpty())
+        return false;
+    return FRuntime.PathJsOverdue() || !QFile::exists(FRuntime.PathJs());
+}
+
 bool ZEzuvedJS::UpdateNow() {
-    const bool fresh = !FRuntime.PathJsOverdue() && QFile::exists(FRuntime.PathJs());
-    bool result = false;
-    if (!FAutoUpdate || fresh) {
-        result = loadStep(Source::Local);
-    } else {
-        result = loadStep(Source::Web);
-        if (!result)
-            result = loadStep(Source::Local);
-    }
+    const bool due = downloadDue(); // before the local load renews the time stamp
+    const bool result = loadLocal();
     FReady = FJSScript.size() >= ZEzuvedJS_JSLinhasMInimas;
+    if (due && !Downloading())
+        startDownload();
     return result;
 }
 
-bool ZEzuvedJS::loadStep(Source source) {
-    const QString candidate = source == Source::Local ? FRuntime.PathJs() : download();
-    if (!candidate.isEmpty() && QFile::exists(candidate)) {
-        QFile file(candidate);
+bool ZEzuvedJS::loadLocal() {
+    const QString path = FRuntime.PathJs();
+    if (QFile::exists(path)) {
+        QFile file(path);
         FJSScript = file.open(QIODevice::ReadOnly) ? SplitLines(file.readAll()) : QStringList();
         if (ValidaJs(FJSScript)) {
             FJSVersion = FInjectJSDefine.Version_JS;
@@ -112,40 +103,69 @@ bool ZEzuvedJS::loadStep(Source source) {
             FJSScript.clear();
         }
     }
-    const bool ok = FJSScript.size() >= ZEzuvedJS_JSLinhasMInimas;
-    if (!ok) {
+    if (FJSScript.size() < ZEzuvedJS_JSLinhasMInimas) {
         FJSScript.clear();
         FJSVersion.clear();
         return false;
     }
     FRuntime.UpdateDateIniFile();
-    if (candidate.compare(FRuntime.PathJs(), Qt::CaseInsensitive) != 0)
-        writeLines(FRuntime.PathJs(), FJSScript);
     if (OnUpdateJS)
         OnUpdateJS();
     return true;
 }
 
-QString ZEzuvedJS::download() {
-    DelFileTemp();
-    TUrlIndy client;
-    client.FTimeOut = FAutoUpdateTimeOut;
-    QStringList lines;
-    if (client.GetUrl(FJSURL)) {
-        const QByteArray body = client.ReturnUrl();
-        const bool pinned =
-            FExpectedSha256.isEmpty() ||
-            QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex()) ==
-                FExpectedSha256;
-        lines = SplitLines(body);
-        // A download that fails its pin is dropped like an invalid one, before it reaches any file.
-        if (!pinned || !ValidaJs(lines))
-            lines.clear();
+void ZEzuvedJS::startDownload() {
+    if (!FClient) {
+        FClient = std::make_unique<TUrlIndy>();
+        QObject::connect(FClient.get(), &TUrlIndy::Finished, FClient.get(),
+                         [this](bool ok) { downloadFinished(ok); });
     }
-    const QString path = DownloadFile();
-    if (lines.size() > 1 && !QFile::exists(path) && writeLines(path, lines))
-        return path;
-    return QString();
+    FClient->FTimeOut = FAutoUpdateTimeOut;
+    FClient->GetUrl(FJSURL);
+}
+
+void ZEzuvedJS::downloadFinished(bool ok) {
+    if (!ok) {
+        const QString error = FClient->LastError();
+        reportFailure(missingTls(error) ? InjectText(TTextKey::Text_MissingTlsLibraries)
+                                        : QStringLiteral("Erro HTTP GET (js.abr) ") + error);
+        return;
+    }
+    // Everything below works on the bytes received: what is checked is what is installed.
+    const QByteArray body = FClient->ReturnUrl();
+    if (!FExpectedSha256.isEmpty() &&
+        QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex()) !=
+            FExpectedSha256) {
+        reportFailure(QStringLiteral("Script baixado (js.abr) recusado: SHA-256 diferente do configurado"));
+        return;
+    }
+    const QStringList lines = SplitLines(body);
+    const ZEzuvedJSDefine inUse = FInjectJSDefine;
+    if (!ValidaJs(lines) || FInjectJSDefine.Version_JS.isEmpty()) {
+        FInjectJSDefine = inUse;
+        reportFailure(QStringLiteral("Script baixado (js.abr) recusado: conteúdo inválido"));
+        return;
+    }
+    QString error;
+    if (!writeAtomically(FRuntime.PathJs(), body, error)) {
+        FInjectJSDefine = inUse;
+        reportFailure(QStringLiteral("Não foi possível gravar o script baixado em ") + FRuntime.PathJs() +
+                      QStringLiteral(": ") + error);
+        return;
+    }
+    FJSScript = lines;
+    FJSVersion = FInjectJSDefine.Version_JS;
+    FReady = FJSScript.size() >= ZEzuvedJS_JSLinhasMInimas;
+    FRuntime.UpdateDateIniFile();
+    if (OnUpdateJS)
+        OnUpdateJS();
+}
+
+void ZEzuvedJS::reportFailure(const QString& text) {
+    LogAdd(text, FJSURL);
+    qWarning().noquote() << text << FJSURL;
+    if (OnErrorInternal)
+        OnErrorInternal(text, FJSURL);
 }
 
 void ZEzuvedJS::showIncompatible(const QString& text) {

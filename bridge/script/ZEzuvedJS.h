@@ -4,8 +4,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TCEFConfig;
+class TUrlIndy;
 
 // Version header of a command script (its first two lines).
 struct ZEzuvedJSDefine {
@@ -21,23 +23,34 @@ inline constexpr int VersaoMinima_CF4_Minor = 3;
 inline constexpr int VersaoMinima_CF4_Release = 0;
 inline constexpr int Versao0porCasas = 3;
 
-// Keeps the command script in memory, ready for injection. Refreshes it from the script address when the
-// local copy (js.abr) is older than 50 minutes or missing, validates every candidate (size, markers, version
-// header, compatibility, optional SHA-256 pin of the download) and installs a good download as js.abr.
+// Keeps the command script in memory, ready for injection. The local copy js.abr in the program folder (the
+// shipped script unless a download replaced it) is the default. When a script address is set, AutoUpdate is
+// on and the local copy is older than 50 minutes or missing, a newer script is downloaded.
+//
+// Asynchronous contract: UpdateNow loads the local copy at once (a fast file read) and gives that load's
+// result, Ready telling whether a script is in memory. When a download is due it is started on the calling
+// thread's event loop and UpdateNow returns without waiting for it. When it arrives it is checked in memory
+// (optional SHA-256 pin on the very bytes received, then size, markers, version header and compatibility),
+// written atomically over js.abr, and only then does it replace the script in memory: Ready is updated and
+// OnUpdateJS raised. Any failure (network, pin, validation, writing js.abr) is reported through
+// OnErrorInternal and the log, never with a message box, and the local copy stays in use. The bridge
+// component calls UpdateNow before it creates the console and creates the console once Ready: at once, or
+// from OnUpdateJS when the local copy was missing and the download brings the first script.
 class ZEzuvedJS {
 public:
     using TOnErroInternal = std::function<void(const QString& PError, const QString& PInfoAdc)>;
 
-    // runtime: the process's browser runtime settings (PathJs, time stamp, error flag).
+    // runtime: the process's browser runtime settings (PathJs, time stamp, error flag, script address).
     // updateAtCreation: refresh at once, as the component does; tests set their options first.
     explicit ZEzuvedJS(TCEFConfig& runtime, bool updateAtCreation = true);
     ~ZEzuvedJS();
     ZEzuvedJS(const ZEzuvedJS&) = delete;
     ZEzuvedJS& operator=(const ZEzuvedJS&) = delete;
 
-    // Refreshes the script; true when the last load step succeeded.
+    // Loads the local copy and starts a download when one is due; true when the local load succeeded.
     bool UpdateNow();
-    void DelFileTemp();
+    // A download is on its way.
+    bool Downloading() const;
 
     bool AutoUpdate() const { return FAutoUpdate; }
     void setAutoUpdate(bool value) { FAutoUpdate = value; }
@@ -45,6 +58,7 @@ public:
     void setAutoUpdateTimeOut(int seconds) { FAutoUpdateTimeOut = seconds; }
     const QStringList& JSScript() const { return FJSScript; }
     void setJSScript(const QStringList& value) { FJSScript = value; }
+    // The script address; empty: never download.
     const QString& JSURL() const { return FJSURL; }
     void setJSURL(const QString& value) { FJSURL = value; }
     // Lower-case hex SHA-256 the downloaded file must have; empty: no pin.
@@ -53,12 +67,9 @@ public:
     const QString& JSVersion() const { return FJSVersion; }
     bool Ready() const { return FReady; }
     const ZEzuvedJSDefine& InjectJSDefine() const { return FInjectJSDefine; }
-    // Folder of the download file (the "Temp" folder unless set).
-    QString TempFolder() const;
-    void setTempFolder(const QString& folder) { FTempFolder = folder; }
-    QString DownloadFile() const;
 
     std::function<void()> OnUpdateJS;
+    // Download failures; also, when assigned, incompatible scripts are shown in an error box.
     TOnErroInternal OnErrorInternal;
 
     // Validation of a candidate script (also used on downloads before they reach a file).
@@ -68,9 +79,11 @@ public:
     static QStringList SplitLines(const QByteArray& bytes);
 
 private:
-    enum class Source { Local, Web };
-    bool loadStep(Source source);
-    QString download();
+    bool loadLocal();
+    bool downloadDue() const;
+    void startDownload();
+    void downloadFinished(bool ok);
+    void reportFailure(const QString& text);
     void showIncompatible(const QString& text);
 
     TCEFConfig& FRuntime;
@@ -82,5 +95,5 @@ private:
     QString FExpectedSha256;
     bool FReady = false;
     ZEzuvedJSDefine FInjectJSDefine;
-    QString FTempFolder;
+    std::unique_ptr<TUrlIndy> FClient; // made on the first download, on the thread that asked for it
 };

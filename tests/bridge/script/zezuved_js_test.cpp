@@ -10,6 +10,7 @@
 #include "bridge/script/ZEzuvedJS.h"
 #include "bridge/texts/TTranslatorInject.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,9 +70,20 @@ protected:
     std::unique_ptr<ZEzuvedJS> manager(TCEFConfig& runtime) {
         auto js = std::make_unique<ZEzuvedJS>(runtime, false);
         js->setJSURL(server.url());
-        js->setTempFolder(dir.path() + u8("/tmp"));
-        QDir().mkpath(dir.path() + u8("/tmp"));
+        js->OnErrorInternal = [this](const QString& error, const QString&) { errors << error; };
         return js;
+    }
+    // Lets the event loop run until the download started by UpdateNow has ended.
+    void waitForDownload(const ZEzuvedJS& js) {
+        QElapsedTimer clock;
+        clock.start();
+        while (js.Downloading() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(js.Downloading());
+    }
+    // Nothing but js.abr and the settings file is ever written to the program folder.
+    QStringList programFolderFiles() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     void writeFile(const QString& path, const QByteArray& bytes) const {
         QFile file(path);
@@ -86,6 +98,7 @@ protected:
     QTemporaryDir dir;
     LocalHttpServer server;
     std::vector<Dialog> dialogs;
+    QStringList errors; // reported through OnErrorInternal
 };
 
 } // namespace
@@ -101,7 +114,8 @@ TEST_F(ZEzuvedJSTest, AFreshLocalCopyIsUsedWithoutADownload) {
     EXPECT_EQ(server.hits(), 0);
 }
 
-TEST_F(ZEzuvedJSTest, AStaleCopyIsReplacedByAGoodDownload) {
+// UpdateNow never waits for the network: the local copy is in use at once, the download replaces it later.
+TEST_F(ZEzuvedJSTest, AStaleCopyIsUsedAtOnceAndReplacedWhenAGoodDownloadArrives) {
     writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
     server.respond(200, scriptText(1500, "2.0;3.8.1.0;78.3.0"));
     auto runtime = runtimeLoadedAgo(52);
@@ -110,14 +124,47 @@ TEST_F(ZEzuvedJSTest, AStaleCopyIsReplacedByAGoodDownload) {
     int updates = 0;
     js->OnUpdateJS = [&] { ++updates; };
     EXPECT_TRUE(js->UpdateNow());
+    EXPECT_TRUE(js->Ready());
+    EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_EQ(server.hits(), 0) << "UpdateNow must not wait for the download";
+    EXPECT_TRUE(js->Downloading());
+
+    waitForDownload(*js);
     EXPECT_EQ(server.hits(), 1);
     EXPECT_EQ(js->JSVersion(), u8("2.0"));
-    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(js->JSScript().size(), 1500);
+    EXPECT_EQ(updates, 2); // the local load, then the download
     EXPECT_EQ(readFile(jsAbr()), scriptText(1500, "2.0;3.8.1.0;78.3.0"));
-    EXPECT_TRUE(QFile::exists(js->DownloadFile()));
     EXPECT_FALSE(runtime->PathJsOverdue());
-    js.reset();
-    EXPECT_FALSE(QFile::exists(dir.path() + u8("/tmp/GetZEzuved.tmp"))); // removed with the manager
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(programFolderFiles(), (QStringList{u8("ConfZEzuved.ini"), u8("js.abr")}));
+}
+
+TEST_F(ZEzuvedJSTest, WithoutALocalCopyTheDownloadBringsTheFirstScript) {
+    server.respond(200, scriptText(1500, "2.0;3.8.1.0;78.3.0"));
+    auto runtime = runtimeLoadedAgo(10);
+    auto js = manager(*runtime);
+    int updates = 0;
+    js->OnUpdateJS = [&] { updates += js->Ready() ? 1 : 100; };
+    EXPECT_FALSE(js->UpdateNow());
+    EXPECT_FALSE(js->Ready());
+    waitForDownload(*js);
+    EXPECT_TRUE(js->Ready());
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(js->JSVersion(), u8("2.0"));
+}
+
+TEST_F(ZEzuvedJSTest, WithoutAScriptAddressNothingIsDownloaded) {
+    writeFile(jsAbr(), scriptText(1400));
+    server.respond(200, scriptText(1500, "2.0;3.8.1.0;78.3.0"));
+    auto runtime = runtimeLoadedAgo(120);
+    auto js = manager(*runtime);
+    js->setJSURL(QString());
+    EXPECT_TRUE(js->UpdateNow());
+    EXPECT_FALSE(js->Downloading());
+    EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_EQ(server.hits(), 0);
 }
 
 TEST_F(ZEzuvedJSTest, WithoutAutoUpdateAndWithoutLocalFileNothingIsReady) {
@@ -139,16 +186,21 @@ struct BadDownloadCase {
 
 class BadDownloadTest : public ZEzuvedJSTest, public ::testing::WithParamInterface<BadDownloadCase> {};
 
-TEST_P(BadDownloadTest, IsDroppedAndTheLocalCopyUsed) {
+TEST_P(BadDownloadTest, IsDroppedReportedAndTheLocalCopyUsed) {
     writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
     server.respond(GetParam().status, GetParam().body);
     auto runtime = runtimeLoadedAgo(60);
     auto js = manager(*runtime);
     EXPECT_TRUE(js->UpdateNow());
+    waitForDownload(*js);
     EXPECT_EQ(server.hits(), 1);
     EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_TRUE(js->Ready());
+    EXPECT_EQ(js->InjectJSDefine().Version_JS, u8("1.0"));
     EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
-    EXPECT_FALSE(QFile::exists(js->DownloadFile()));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(programFolderFiles(), (QStringList{u8("ConfZEzuved.ini"), u8("js.abr")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,29 +216,30 @@ INSTANTIATE_TEST_SUITE_P(
                                           QByteArray(1500 * 3, '\n').replace("\n", "x;\n")}),
     [](const ::testing::TestParamInfo<BadDownloadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ZEzuvedJSTest, AServerErrorIsShownAsAWarning) {
+TEST_F(ZEzuvedJSTest, AServerErrorIsReportedWithoutAMessageBox) {
     server.respond(404, "nada");
     auto runtime = runtimeLoadedAgo(60);
     auto js = manager(*runtime);
     EXPECT_FALSE(js->UpdateNow());
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].kind, TDialogs::Kind::Warning);
-    EXPECT_TRUE(dialogs[0].text.startsWith(u8("Erro HTTP GET (js.abr) "))) << dialogs[0].text.toStdString();
+    waitForDownload(*js);
+    EXPECT_FALSE(js->Ready());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(u8("Erro HTTP GET (js.abr) "))) << errors[0].toStdString();
+    EXPECT_TRUE(dialogs.empty());
 }
 
-TEST_F(ZEzuvedJSTest, ASilentServerTimesOutAndTheLocalCopyIsUsed) {
+TEST_F(ZEzuvedJSTest, ASilentServerTimesOutWhileTheLocalCopyIsInUse) {
     writeFile(jsAbr(), scriptText(1400));
     server.neverAnswer();
     auto runtime = runtimeLoadedAgo(60);
     auto js = manager(*runtime);
     js->setAutoUpdateTimeOut(1);
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_TRUE(js->UpdateNow());
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(js->Ready());
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].text, u8("Erro HTTP GET (js.abr) Read timed out"));
+    waitForDownload(*js);
+    EXPECT_TRUE(js->Ready());
+    EXPECT_EQ(errors, QStringList{u8("Erro HTTP GET (js.abr) Read timed out")});
+    EXPECT_TRUE(dialogs.empty());
 }
 
 TEST_F(ZEzuvedJSTest, ADownloadMustMatchItsPin) {
@@ -198,16 +251,55 @@ TEST_F(ZEzuvedJSTest, ADownloadMustMatchItsPin) {
     js->setExpectedSha256(
         QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex()));
     EXPECT_TRUE(js->UpdateNow());
+    waitForDownload(*js);
     EXPECT_EQ(js->JSVersion(), u8("1.0"));
     EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    EXPECT_EQ(errors.size(), 1);
 
     auto stale = runtimeLoadedAgo(60);
     auto pinned = manager(*stale);
     pinned->setExpectedSha256(
         QString::fromLatin1(QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex()).toUpper());
     EXPECT_TRUE(pinned->UpdateNow());
+    waitForDownload(*pinned);
     EXPECT_EQ(pinned->JSVersion(), u8("2.0"));
     EXPECT_EQ(readFile(jsAbr()), good);
+}
+
+// The pin holds for the file that is installed, byte for byte, whatever its line ends.
+TEST_F(ZEzuvedJSTest, ThePinnedBytesAreTheBytesInstalled) {
+    const QByteArray lf = scriptText(1500, "3.0;3.8.1.0;78.3.0").replace("\r\n", "\n");
+    const QString pin = QString::fromLatin1(QCryptographicHash::hash(lf, QCryptographicHash::Sha256).toHex());
+    server.respond(200, lf);
+    auto runtime = runtimeLoadedAgo(60);
+    auto js = manager(*runtime);
+    js->setExpectedSha256(pin);
+    js->UpdateNow();
+    waitForDownload(*js);
+    EXPECT_EQ(js->JSVersion(), u8("3.0"));
+    EXPECT_EQ(
+        QString::fromLatin1(QCryptographicHash::hash(readFile(jsAbr()), QCryptographicHash::Sha256).toHex()),
+        pin);
+}
+
+// A download that cannot be installed is a failure: nothing in memory changes and the time stamp stays old,
+// so the next refresh tries again.
+TEST_F(ZEzuvedJSTest, AFailedInstallIsReportedAsAFailure) {
+    ASSERT_TRUE(QDir().mkpath(jsAbr())); // js.abr cannot be written: a folder holds its name
+    server.respond(200, scriptText(1500, "2.0;3.8.1.0;78.3.0"));
+    auto runtime = runtimeLoadedAgo(60);
+    auto js = manager(*runtime);
+    int updates = 0;
+    js->OnUpdateJS = [&] { ++updates; };
+    EXPECT_FALSE(js->UpdateNow());
+    waitForDownload(*js);
+    EXPECT_FALSE(js->Ready());
+    EXPECT_TRUE(js->JSScript().isEmpty());
+    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(runtime->PathJsOverdue());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u8("js.abr"))) << errors[0].toStdString();
+    EXPECT_TRUE(dialogs.empty());
 }
 
 struct LocalFileCase {
