@@ -1,9 +1,9 @@
 #include "bot/TBotManager.h"
-#include "bridge/common/BridgeOperations.h"
 #include "bridge/records/TChatList.h"
 
 #include "Esperar.h"
 #include "tests/support/CapturaLog.h"
+#include "tests/support/RecordingBridge.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -11,14 +11,6 @@
 #include <stdexcept>
 
 namespace {
-
-class BridgeGravador : public IBridgeOperations {
-public:
-    void ReadMessages(const QString& vID) override { lidos << vID; }
-    void Send(const QString&, const QString&, const QString&) override {}
-    void SendBase64(const QString&, const QString&, const QString&, const QString&) override {}
-    QStringList lidos;
-};
 
 // One unread chat of the script's monitor, as JSON.
 struct Chat {
@@ -80,7 +72,7 @@ protected:
     void entregar(const std::vector<Chat>& chats) { manager.AdministrarChatList(bridge, *lote(chats)); }
 
     TBotManager manager;
-    BridgeGravador bridge;
+    RecordingBridge bridge;
     QStringList atendidos;
     QStringList respostas;
     std::vector<TSituacaoConversa> situacoes;
@@ -97,7 +89,7 @@ TEST_F(Manager, OpensOneConversationPerSenderAndPassesItOn) {
     EXPECT_EQ(conversa.Resposta(), QStringLiteral("oi"));
     EXPECT_EQ(conversa.TempoInatividade(), 300000);
     EXPECT_EQ(atendidos, QStringList{numero(1)});
-    EXPECT_EQ(bridge.lidos, QStringList{numero(1)});
+    EXPECT_EQ(bridge.Lidos(), QStringList{numero(1)});
 }
 
 TEST_F(Manager, SkipsGroupsOwnMessagesAndMessagesWithoutSender) {
@@ -106,7 +98,7 @@ TEST_F(Manager, SkipsGroupsOwnMessagesAndMessagesWithoutSender) {
     EXPECT_TRUE(atendidos.isEmpty());
     EXPECT_TRUE(manager.Conversas().empty());
     // the group stays unread; the others are marked read
-    EXPECT_EQ(bridge.lidos, (QStringList{numero(2), numero(3), numero(4)}));
+    EXPECT_EQ(bridge.Lidos(), (QStringList{numero(2), numero(3), numero(4)}));
 }
 
 TEST_F(Manager, TheSameMessageInTwoBatchesIsHandledOnce) {
@@ -215,7 +207,7 @@ TEST_F(Manager, ADialogueErrorStopsTheBatchAndTheRestComesAgain) {
     });
     EXPECT_THROW(entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}, Chat{.id = numero(3)}}),
                  std::runtime_error);
-    EXPECT_EQ(bridge.lidos, (QStringList{numero(1), numero(2)}));
+    EXPECT_EQ(bridge.Lidos(), (QStringList{numero(1), numero(2)}));
     EXPECT_EQ(manager.BuscarConversa(numero(3)), nullptr);
     // The failing message is kept as taken: its repeated delivery is ignored.
     EXPECT_NO_THROW(entregar({Chat{.id = numero(2)}}));
@@ -298,7 +290,7 @@ TEST_F(Manager, DestroyingTheManagerDisposesOfEveryConversation) {
     auto proprio = std::make_unique<TBotManager>();
     proprio->setSimultaneos(1);
     proprio->setTempoInatividade(1000);
-    BridgeGravador b;
+    RecordingBridge b;
     proprio->AdministrarChatList(b, *lote({Chat{.id = numero(1)}, Chat{.id = numero(2)}}));
     QPointer<TBotConversa> primeira = proprio->Conversas()[0].get();
     proprio.reset();

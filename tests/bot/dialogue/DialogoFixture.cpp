@@ -99,7 +99,7 @@ void DialogoFixture::InserirLinha(int cod, int cliente, int produto, double qtde
 }
 
 QString DialogoFixture::UltimoTexto() const {
-    return bridge.envios.isEmpty() ? QString() : bridge.envios.last().mensagem;
+    return bridge.UltimoTexto();
 }
 
 QString DialogoFixture::Valor(const QString& sql, const QVariantList& valores) const {

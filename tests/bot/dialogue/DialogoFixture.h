@@ -1,11 +1,11 @@
 #pragma once
 
 #include "FakeCobrancaPix.h"
-#include "RecordingBridge.h"
 
 #include "bot/TBotConversa.h"
 #include "bot/dialogue/TAtendimento.h"
 #include "data/TBotDAO.h"
+#include "tests/support/RecordingBridge.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QString>
@@ -107,7 +107,7 @@ protected:
                       const QString& chavePix = QString());
 
     QString UltimoTexto() const;
-    int Envios() const { return static_cast<int>(bridge.envios.size()); }
+    int Envios() const { return static_cast<int>(bridge.Envios().size()); }
     // The first column of the first row of a query on the test database (values bound in order).
     QString Valor(const QString& sql, const QVariantList& valores = {}) const;
     int Contar(const QString& sql, const QVariantList& valores = {}) const {

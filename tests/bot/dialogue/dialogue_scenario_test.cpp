@@ -31,9 +31,9 @@ TEST_F(Dialogo, NewCustomerRegistersBuysTwoLinesAndCancels) {
 
     Responder(c, u"oi"_s);
     EXPECT_EQ(UltimoTexto(), BOAS_VINDAS_NOVO);
-    EXPECT_EQ(bridge.envios.last().numero, QString::fromLatin1(kChat))
+    EXPECT_EQ(bridge.Envios().last().numero, QString::fromLatin1(kChat))
         << "answers go to the chat id, not the phone";
-    EXPECT_EQ(bridge.envios.last().tipo, RecordingBridge::Envio::Texto);
+    EXPECT_EQ(bridge.Envios().last().tipo, RecordingBridge::Envio::Texto);
     EXPECT_EQ(c.Etapa(), 16);
     EXPECT_EQ(c.Situacao(), TSituacaoConversa::saEmAtendimento);
     EXPECT_EQ(c.Cliente(), 0);
@@ -208,7 +208,7 @@ TEST_F(Dialogo, MenuOption5SendsTheCataloguePictureWithItsCaption) {
         dao->RegistraFolder(bytes);
 
         Responder(c, u"5"_s);
-        const RecordingBridge::Envio& envio = bridge.envios.last();
+        const RecordingBridge::Envio& envio = bridge.Envios().last();
         EXPECT_EQ(envio.tipo, RecordingBridge::Envio::Imagem);
         EXPECT_EQ(envio.numero, QString::fromLatin1(kChat));
         EXPECT_EQ(envio.arquivo, u"file"_s);

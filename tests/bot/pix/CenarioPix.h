@@ -4,8 +4,8 @@
 
 #include "bot/TBotConversa.h"
 #include "bot/pix/TCobrancaPix.h"
-#include "bridge/common/BridgeOperations.h"
 #include "data/TBotDAO.h"
+#include "tests/support/RecordingBridge.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlError>
@@ -14,27 +14,12 @@
 
 #include <gtest/gtest.h>
 
-// What the bridge was asked to send.
-class BridgeGravador : public IBridgeOperations {
-public:
-    struct Envio {
-        QString numero;
-        QString texto;
-    };
-    void ReadMessages(const QString&) override {}
-    void Send(const QString& PNumberPhone, const QString& PMessage, const QString& = QString()) override {
-        envios.append({PNumberPhone, PMessage});
-    }
-    void SendBase64(const QString&, const QString&, const QString&, const QString&) override {}
-    QList<Envio> envios;
-};
-
 // The dialogue's send path as the charge uses it: step, question, answer cleared, text recorded.
 class MensageiroGravador : public IMensageiro {
 public:
     struct Mensagem {
         int etapa;
-        QString texto;
+        QString mensagem;
     };
     void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) override {
         conversa.setEtapa(etapa);
@@ -140,7 +125,7 @@ protected:
     TPspDouble psp{CredenciaisDemo()};
     TBotDAO dao;
     TPixConfig config;
-    BridgeGravador bridge;
+    RecordingBridge bridge;
     MensageiroGravador mensageiro;
     std::unique_ptr<TCobrancaPix> cobranca;
     bool whatsAppConectado = true;

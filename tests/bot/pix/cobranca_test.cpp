@@ -37,10 +37,10 @@ TEST_F(CenarioPix, ChargeIsCreatedShownRecordedPolledApprovedAndSoldOnce) {
 
     ASSERT_EQ(mensageiro.mensagens.size(), 2);
     EXPECT_EQ(mensageiro.mensagens[0].etapa, 0);
-    EXPECT_EQ(mensageiro.mensagens[0].texto,
+    EXPECT_EQ(mensageiro.mensagens[0].mensagem,
               MensagemCobranca(QStringLiteral("000042"), QStringLiteral("180,00")));
     EXPECT_EQ(mensageiro.mensagens[1].etapa, 0);
-    EXPECT_EQ(mensageiro.mensagens[1].texto, criado.qrCodeText);
+    EXPECT_EQ(mensageiro.mensagens[1].mensagem, criado.qrCodeText);
     EXPECT_TRUE(BrCodeValido(criado.qrCodeText));
     EXPECT_EQ(conversa.Qrcod(), criado.qrCodeText);
     EXPECT_EQ(conversa.Order_id(), criado.orderId);
@@ -51,14 +51,14 @@ TEST_F(CenarioPix, ChargeIsCreatedShownRecordedPolledApprovedAndSoldOnce) {
               2);
 
     Passagem(); // still pending: nothing happens
-    EXPECT_TRUE(bridge.envios.isEmpty());
+    EXPECT_TRUE(bridge.Envios().isEmpty());
     EXPECT_EQ(StatusRequests(criado.orderId), 1);
 
     ASSERT_TRUE(psp.aprovar(criado.orderId));
     Passagem();
-    ASSERT_EQ(bridge.envios.size(), 1);
-    EXPECT_EQ(bridge.envios[0].numero, QStringLiteral("5511987654321@c.us"));
-    EXPECT_EQ(bridge.envios[0].texto,
+    ASSERT_EQ(bridge.Envios().size(), 1);
+    EXPECT_EQ(bridge.Envios()[0].numero, QStringLiteral("5511987654321@c.us"));
+    EXPECT_EQ(bridge.Envios()[0].mensagem,
               MensagemAprovada(QStringLiteral("529.982.247-25"), QStringLiteral("42")));
     const QString pagamento = psp.pedido(criado.orderId)->walletPaymentId;
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE cod = 42 AND pagamento_id = '") + pagamento +
@@ -69,7 +69,7 @@ TEST_F(CenarioPix, ChargeIsCreatedShownRecordedPolledApprovedAndSoldOnce) {
 
     Passagem(); // paid: never asked about again
     EXPECT_EQ(StatusRequests(criado.orderId), 2);
-    EXPECT_EQ(bridge.envios.size(), 1);
+    EXPECT_EQ(bridge.Envios().size(), 1);
     EXPECT_EQ(contagem(QStringLiteral("pedido")), 1);
 }
 
@@ -86,7 +86,7 @@ TEST_F(CenarioPix, SecondFinishResendsTheStoredCodeWithoutANewCharge) {
     ASSERT_EQ(mensageiro.mensagens.size(), 1);
     EXPECT_EQ(mensageiro.mensagens[0].etapa, 0);
     EXPECT_EQ(
-        mensageiro.mensagens[0].texto,
+        mensageiro.mensagens[0].mensagem,
         QStringLiteral(u"\U0001F469\U0001F3FC\u200D\U0001F4BC Segue a chave PIX para pagamento: \\n\\n") +
             codigo + QStringLiteral("\\n\\n\\nPara retornar ao menu inicial digite *VOLTAR*\\n"));
 }
@@ -132,8 +132,8 @@ TEST_F(CenarioPix, CustomerWithoutRowIsChargedWithoutDocumentAndGetsAnEmptyCpf) 
                      .contains(QStringLiteral("cpf_cnpj")));
     psp.aprovar(conversa.Order_id());
     Passagem();
-    ASSERT_EQ(bridge.envios.size(), 1);
-    EXPECT_EQ(bridge.envios[0].texto, MensagemAprovada(QString(), QString::number(pedido)));
+    ASSERT_EQ(bridge.Envios().size(), 1);
+    EXPECT_EQ(bridge.Envios()[0].mensagem, MensagemAprovada(QString(), QString::number(pedido)));
 }
 
 TEST_F(CenarioPix, FailedChargeAsksToTypeTwoAgainAndWithdrawsAnUnrecordedCharge) {
@@ -143,7 +143,7 @@ TEST_F(CenarioPix, FailedChargeAsksToTypeTwoAgainAndWithdrawsAnUnrecordedCharge)
     cobranca->GerarQrCode(conversa, pedido);
     ASSERT_EQ(mensageiro.mensagens.size(), 1);
     EXPECT_EQ(mensageiro.mensagens[0].etapa, 6);
-    EXPECT_EQ(mensageiro.mensagens[0].texto, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
+    EXPECT_EQ(mensageiro.mensagens[0].mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
     EXPECT_EQ(conversa.Etapa(), 6);
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE order_id IS NOT NULL")), 0);
 
@@ -163,7 +163,7 @@ TEST_F(CenarioPix, ChargeThatCannotBeRecordedIsCancelledAtTheProvider) {
     ASSERT_EQ(psp.pedidos().size(), 1);
     EXPECT_EQ(psp.pedidos().first().status, QStringLiteral("cancelled"));
     ASSERT_FALSE(mensageiro.mensagens.isEmpty());
-    EXPECT_EQ(mensageiro.mensagens.last().texto, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
+    EXPECT_EQ(mensageiro.mensagens.last().mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
     EXPECT_FALSE(avisos.isEmpty());
 }
 
@@ -206,7 +206,7 @@ TEST_P(StatusDoProvedor, ExpiredOrCancelledChargeRemovesTheLinesSilently) {
     Passagem();
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE cod = %1").arg(pedido)),
               GetParam().linhasDepois);
-    EXPECT_TRUE(bridge.envios.isEmpty());
+    EXPECT_TRUE(bridge.Envios().isEmpty());
     EXPECT_EQ(contagem(QStringLiteral("pedido")), 0);
 }
 
@@ -224,14 +224,14 @@ TEST_F(CenarioPix, PaymentRecordedByAnotherWriterIsAnnouncedOnceWithoutASale) {
                         "WHERE cod = %1")
              .arg(pedido));
     Passagem();
-    ASSERT_EQ(bridge.envios.size(), 1);
-    EXPECT_EQ(bridge.envios[0].texto,
+    ASSERT_EQ(bridge.Envios().size(), 1);
+    EXPECT_EQ(bridge.Envios()[0].mensagem,
               MensagemPagamentoRegistrado(QStringLiteral("529.982.247-25"), QString::number(pedido)));
     EXPECT_EQ(StatusRequests(orderId), 0);
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE pagamento_enviado = 'S'")), 2);
     EXPECT_EQ(contagem(QStringLiteral("pedido")), 0);
     Passagem();
-    EXPECT_EQ(bridge.envios.size(), 1);
+    EXPECT_EQ(bridge.Envios().size(), 1);
 }
 
 // Past the time limit the provider is asked once more; only an unpaid charge that it cancelled is removed.
@@ -265,7 +265,7 @@ TEST_P(PedidoVencido, IsRemovedOnlyWhenTheProviderConfirmsItUnpaidAndCancelled) 
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE cod = %1").arg(pedido)),
               GetParam().linhasDepois);
     EXPECT_EQ(contagem(QStringLiteral("pedido")), GetParam().vendas);
-    EXPECT_EQ(bridge.envios.size(), GetParam().vendas);
+    EXPECT_EQ(bridge.Envios().size(), GetParam().vendas);
     EXPECT_EQ(psp.pedido(orderId)->status, QString::fromUtf8(GetParam().statusNoProvedor));
 }
 
@@ -305,11 +305,11 @@ TEST_P(ConfirmacaoAntesDeFechar, AsksTheProviderAndHandlesAnApprovalAsApproved) 
               GetParam().esperado);
     const int aprovado = GetParam().esperado == TEstadoCobranca::Aprovada ? 1 : 0;
     EXPECT_EQ(contagem(QStringLiteral("pedido")), aprovado);
-    EXPECT_EQ(bridge.envios.size(), aprovado);
+    EXPECT_EQ(bridge.Envios().size(), aprovado);
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE pagamento_id IS NOT NULL")), 2 * aprovado);
     if (aprovado) {
         Passagem(); // the follow-up no longer sees it
-        EXPECT_EQ(bridge.envios.size(), 1);
+        EXPECT_EQ(bridge.Envios().size(), 1);
         EXPECT_EQ(contagem(QStringLiteral("pedido")), 1);
     }
 }
@@ -353,11 +353,11 @@ TEST_F(CenarioPix, AChargeOfYesterdayPaidAfterMidnightIsStillSoldOnce) {
     psp.aprovar(orderId);
     Passagem();
     EXPECT_EQ(contagem(QStringLiteral("pedido")), 1);
-    EXPECT_EQ(bridge.envios.size(), 1);
+    EXPECT_EQ(bridge.Envios().size(), 1);
     EXPECT_EQ(
         contagem(
             QStringLiteral("prod_ecomerce_temp WHERE cod = %1 AND pagamento_id IS NOT NULL").arg(pedido)),
         2);
     Passagem(); // paid: no longer asked about
-    EXPECT_EQ(bridge.envios.size(), 1);
+    EXPECT_EQ(bridge.Envios().size(), 1);
 }

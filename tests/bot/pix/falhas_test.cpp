@@ -28,9 +28,9 @@ protected:
     void TearDown() override { TDialogs::resetHandler(); }
 
     void AmbosPagosUmaVez() {
-        EXPECT_EQ(bridge.envios.size(), 2);
+        EXPECT_EQ(bridge.Envios().size(), 2);
         QStringList chats;
-        for (const auto& envio : bridge.envios)
+        for (const auto& envio : bridge.Envios())
             chats.append(envio.numero);
         chats.sort();
         EXPECT_EQ(chats,
@@ -43,7 +43,7 @@ protected:
     }
 
     void NadaPago() {
-        EXPECT_TRUE(bridge.envios.isEmpty());
+        EXPECT_TRUE(bridge.Envios().isEmpty());
         EXPECT_EQ(contagem(QStringLiteral("pedido")), 0);
         EXPECT_EQ(contagem(QStringLiteral("items_pedido")), 0);
         EXPECT_EQ(contagem(QStringLiteral(
@@ -117,7 +117,7 @@ TEST_F(FalhasPix, DatabaseRestartedDuringAPassLosesNothingAndDoublesNothing) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     db.db().close();
     ASSERT_TRUE(db.db().open());
-    if (bridge.envios.size() < 2)
+    if (bridge.Envios().size() < 2)
         Passagem();
     AmbosPagosUmaVez();
     Passagem();
@@ -178,7 +178,7 @@ TEST_F(CenarioPix, AChargeNotConfirmedWithinTwoTimeOutsFailsAndTheLateOneIsWithd
     cobranca->GerarQrCode(conversa, pedido);
     ASSERT_EQ(mensageiro.mensagens.size(), 1);
     EXPECT_EQ(mensageiro.mensagens[0].etapa, 6);
-    EXPECT_EQ(mensageiro.mensagens[0].texto, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
+    EXPECT_EQ(mensageiro.mensagens[0].mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE order_id IS NOT NULL")), 0);
 
     QElapsedTimer relogio;
