@@ -2,7 +2,7 @@
 // calls, answering through the bridge's operations, against the real database and the payment provider
 // double.
 #include "Lote.h"
-#include "PonteGravadora.h"
+#include "tests/support/RecordingBridge.h"
 
 #include "bot/servico/TServicoBot.h"
 #include "bot/servico/TServicoEmThread.h"
@@ -160,7 +160,7 @@ protected:
     TestDatabase db{u"servico"_s};
     std::unique_ptr<TPspDouble> psp;
     QTemporaryDir pasta;
-    PonteGravadora bridge;
+    RecordingBridge bridge;
     TConfigServico config;
     std::unique_ptr<TServicoEmThread> host;
     QObject contexto;
@@ -209,9 +209,9 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
     EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM pedido"_s), u"1"_s);
 
     // Everything the bot asked of the bridge came from one thread, and not from the caller's.
-    const QList<PonteGravadora::Envio> envios = bridge.Envios();
+    const QList<RecordingBridge::Envio> envios = bridge.Envios();
     ASSERT_FALSE(envios.isEmpty());
-    for (const PonteGravadora::Envio& envio : envios) {
+    for (const RecordingBridge::Envio& envio : envios) {
         EXPECT_NE(envio.thread, QThread::currentThread());
         EXPECT_EQ(envio.thread, envios.first().thread);
     }
