@@ -1,0 +1,94 @@
+#include "BrowserPage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QWebEngineScript>
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void pause(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+    connect(this, &QWebEnginePage::titleChanged, this,
+            [this](const QString& title) { FTitles.append(title); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        FLastLoadOk = ok;
+        ++FLoads;
+    });
+}
+
+bool BrowserPage::open(const QUrl& url, int timeoutMs) {
+    FTitles.clear();
+    const int before = FLoads;
+    load(url);
+    return waitUntil([&] { return FLoads > before; }, timeoutMs) && FLastLoadOk;
+}
+
+bool BrowserPage::reloadPage(int timeoutMs) {
+    FTitles.clear();
+    const int before = FLoads;
+    triggerAction(QWebEnginePage::Reload);
+    return waitUntil([&] { return FLoads > before; }, timeoutMs) && FLastLoadOk;
+}
+
+QVariant BrowserPage::run(const QString& script, int timeoutMs) {
+    QVariant result;
+    bool done = false;
+    runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    waitUntil([&] { return done; }, timeoutMs);
+    return result;
+}
+
+QString BrowserPage::await(const QString& expression, int timeoutMs) {
+    static int counter = 0;
+    const QString slot = QStringLiteral("__testAwait%1").arg(++counter);
+    run(QStringLiteral(
+            "window.%1 = undefined; Promise.resolve().then(function () { return (%2); })"
+            ".then(function (v) { window.%1 = JSON.stringify(v === undefined ? null : v); },"
+            " function (e) { window.%1 = ''; console.log('[test] rejected: ' + (e && e.message || e)); });"
+            " true")
+            .arg(slot, expression));
+    QString out;
+    waitUntil(
+        [&] {
+            const QVariant value = run(QStringLiteral("window.%1").arg(slot));
+            if (!value.isValid() || value.isNull())
+                return false;
+            out = value.toString();
+            return true;
+        },
+        timeoutMs);
+    return out;
+}
+
+QList<QJsonObject> BrowserPage::envelopes(const QString& name) const {
+    QList<QJsonObject> out;
+    for (const QString& message : FConsole) {
+        if (!message.startsWith(QStringLiteral("{\"")))
+            continue;
+        const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
+        if (object.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            out.append(object);
+    }
+    return out;
+}
+
+void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                           const QString&) {
+    FConsole.append(message);
+}

@@ -1,0 +1,210 @@
+// The simulated web client page in a real Chromium: the title changes the console's login detection counts,
+// the QR code the console reads from the first canvas, and the login that survives reloads and restarts.
+#include "BrowserPage.h"
+
+#include "bridge/script/ScriptTemplates.h"
+#include "tools/wa_simulator/TWhatsAppSimulator.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
+}
+
+namespace {
+
+const bool chromiumFlagsSet = [] {
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    return true;
+}();
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// What zbarimg, a decoder nobody here wrote, reads from a PNG.
+QString decodeQr(const QByteArray& png) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + u8("/qr.png");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(png);
+    file.close();
+    QProcess zbar;
+    zbar.start(u8("zbarimg"), {u8("--raw"), u8("-q"), path});
+    zbar.waitForFinished(30000);
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+class SimulatorPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(chromiumFlagsSet);
+        simulator = std::make_unique<TWhatsAppSimulator>(options());
+        ASSERT_TRUE(simulator->start());
+        profile = std::make_unique<QWebEngineProfile>(); // off the record: a fresh browser every test
+        page = std::make_unique<BrowserPage>(profile.get());
+    }
+    void TearDown() override {
+        page.reset();
+        profile.reset();
+    }
+    virtual TWhatsAppSimulator::Options options() const { return {}; }
+
+    bool qrShown() {
+        return page
+            ->run(u8("(function(){ var c = document.getElementsByTagName('canvas')[0];"
+                     " return !!c && c.width > 0; })()"))
+            .toBool();
+    }
+    bool loggedIn() {
+        return page
+            ->run(u8("(function(){ try { return require('WAWebSocketModel').Socket.state === 'CONNECTED'"
+                     " && document.getElementsByTagName('canvas').length === 0; } catch (e) { return false; "
+                     "} })()"))
+            .toBool();
+    }
+    // Runs the console's page-mode QR template and returns the code it reported.
+    QString readQrWithConsoleTemplate() {
+        page->clearConsole();
+        page->run(QString::fromUtf16(FrmConsole_JS_WEBmonitorQRCode));
+        waitUntil([&] { return !page->envelopes(u8("getQrCodeWEB")).isEmpty(); }, 10000);
+        const QList<QJsonObject> answers = page->envelopes(u8("getQrCodeWEB"));
+        return answers.isEmpty()
+                   ? QString()
+                   : answers.last().value(u8("result")).toObject().value(u8("AQrCode")).toString();
+    }
+
+    std::unique_ptr<TWhatsAppSimulator> simulator;
+    std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<BrowserPage> page;
+};
+
+} // namespace
+
+TEST_F(SimulatorPage, TheQrPageChangesItsTitleAtMostThreeTimes) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    simulator->rotateQr();
+    pause(1500);
+    EXPECT_TRUE(qrShown());
+    EXPECT_LE(page->titleChanges(), 3) << page->titles().join(u8(" ¦ ")).toStdString();
+    EXPECT_EQ(page->title(), u8("WhatsApp"));
+}
+
+TEST_F(SimulatorPage, AScanLogsThePageInWithAtLeastFourTitleChanges) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    simulator->customerMessage(u8("5511987654321"), u8("Maria"), u8("oi"));
+    simulator->scan();
+    EXPECT_TRUE(waitUntil([&] { return page->titleChanges() >= 4; }, 10000))
+        << page->titles().join(u8(" ¦ ")).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    EXPECT_EQ(simulator->sessionCount(), 1);
+    // the unread chat shows in the title, as on the real page
+    EXPECT_TRUE(waitUntil([&] { return page->title() == u8("(1) WhatsApp"); }, 5000))
+        << page->title().toStdString();
+}
+
+TEST_F(SimulatorPage, TheConsoleTemplateReadsTheQrCodeFromTheFirstCanvas) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    const QString prefix = u8("data:image/png;base64,");
+    const auto decoded = [&](const QString& code) {
+        return decodeQr(QByteArray::fromBase64(code.mid(prefix.size()).toLatin1()));
+    };
+    QString first;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            first = readQrWithConsoleTemplate();
+            return decoded(first) == simulator->qrPayload();
+        },
+        10000));
+    ASSERT_TRUE(first.startsWith(prefix)) << first.left(80).toStdString();
+    // the console takes a code of 3000 bytes or fewer for no picture at all
+    EXPECT_GT(first.size() - prefix.size() + 2, 3000);
+
+    simulator->rotateQr();
+    QString second;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            second = readQrWithConsoleTemplate();
+            return decoded(second) == simulator->qrPayload();
+        },
+        10000));
+    EXPECT_NE(second, first);
+}
+
+TEST_F(SimulatorPage, AReloadRestoresTheSessionAndTheLogoutTemplateEndsIt) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    simulator->scan();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+
+    ASSERT_TRUE(page->reloadPage());
+    EXPECT_TRUE(waitUntil([&] { return page->titleChanges() >= 4; }, 10000))
+        << page->titles().join(u8(" ¦ ")).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    EXPECT_FALSE(qrShown());
+
+    // the program's logout request
+    page->clearTitles();
+    page->run(QString::fromUtf16(FrmConsole_JS_VAR_Logout));
+    EXPECT_TRUE(waitUntil([&] { return qrShown(); }, 15000));
+    pause(1000);
+    EXPECT_LE(page->titleChanges(), 3) << page->titles().join(u8(" ¦ ")).toStdString();
+}
+
+TEST_F(SimulatorPage, ThePhoneUnlinkingEveryDeviceBringsTheQrCodeBack) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    simulator->scan();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    simulator->logoutAll();
+    EXPECT_EQ(simulator->sessionCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return qrShown(); }, 15000));
+}
+
+TEST(SimulatorRestart, ASessionSurvivesANewProgramStartWithTheSameProfileAndStateFile) {
+    ASSERT_TRUE(chromiumFlagsSet);
+    QTemporaryDir dir;
+    TWhatsAppSimulator::Options options;
+    options.stateFile = dir.path() + u8("/estado.json");
+    quint16 port = 0;
+    {
+        TWhatsAppSimulator simulator(options);
+        ASSERT_TRUE(simulator.start());
+        port = simulator.port();
+        QWebEngineProfile profile(u8("wa-sim-test"));
+        profile.setPersistentStoragePath(dir.path() + u8("/perfil"));
+        BrowserPage page(&profile);
+        ASSERT_TRUE(page.open(simulator.webClientUrl()));
+        ASSERT_TRUE(waitUntil(
+            [&] { return page.run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool(); }, 10000));
+        simulator.scan();
+        ASSERT_TRUE(waitUntil([&] { return page.titleChanges() >= 4; }, 10000));
+        pause(500);
+    }
+    // A new simulator process (same state file, same address) and a new browser on the same profile folder.
+    TWhatsAppSimulator simulator(options);
+    ASSERT_TRUE(simulator.start(port));
+    EXPECT_EQ(simulator.sessionCount(), 1);
+    QWebEngineProfile profile(u8("wa-sim-test"));
+    profile.setPersistentStoragePath(dir.path() + u8("/perfil"));
+    BrowserPage page(&profile);
+    ASSERT_TRUE(page.open(simulator.webClientUrl()));
+    EXPECT_TRUE(waitUntil([&] { return page.titleChanges() >= 4; }, 10000))
+        << page.titles().join(u8(" ¦ ")).toStdString();
+    EXPECT_FALSE(page.run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool());
+}
