@@ -2,6 +2,8 @@
 
 #include "bridge/common/TIniFile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kSecao = QStringLiteral("CHATBOT");
@@ -29,6 +31,8 @@ TConfigChatbot TConfigChatbot::Ler(const QString& arquivoIni) {
     config.tempoInatividadeMs = tempo >= kTempoMinimoMs ? tempo : TempoInatividadePadraoMs;
     config.pixSandbox = endereco(ini, QStringLiteral("PIX SANDBOX"));
     config.pixProducao = endereco(ini, QStringLiteral("PIX PRODUCAO"));
+    config.pixIntervaloMs = std::max(0, ini.ReadInteger(kSecao, QStringLiteral("PIX INTERVALO"), 0));
+    config.pixEspacamentoMs = std::max(0, ini.ReadInteger(kSecao, QStringLiteral("PIX ESPACAMENTO"), 0));
     return config;
 }
 

@@ -18,6 +18,9 @@ struct TConfigChatbot {
     // The payment provider's addresses; empty: the program's defaults.
     QUrl pixSandbox;
     QUrl pixProducao;
+    // Payment polling: the pause between passes and between two status requests of a pass; 0: the defaults.
+    int pixIntervaloMs = 0;
+    int pixEspacamentoMs = 0;
 
     // Reads the section from the given ERP.INI file.
     static TConfigChatbot Ler(const QString& arquivoIni);

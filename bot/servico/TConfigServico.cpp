@@ -2,6 +2,15 @@
 
 #include <QDir>
 
+#include <algorithm>
+
+namespace {
+
+// Faster polling would only load the provider.
+constexpr int kIntervaloMinimoMs = 200;
+
+} // namespace
+
 TConfigServico TConfigServico::DaPasta(const QString& pasta) {
     TConfigServico config;
     config.pastaPrograma = pasta;
@@ -14,5 +23,9 @@ TConfigServico TConfigServico::DaPasta(const QString& pasta) {
         config.pix.enderecoSandbox = chatbot.pixSandbox;
     if (!chatbot.pixProducao.isEmpty())
         config.pix.enderecoProducao = chatbot.pixProducao;
+    if (chatbot.pixIntervaloMs > 0)
+        config.pix.intervaloConsultaMs = std::max(kIntervaloMinimoMs, chatbot.pixIntervaloMs);
+    if (chatbot.pixEspacamentoMs > 0)
+        config.pix.espacamentoMs = chatbot.pixEspacamentoMs;
     return config;
 }

@@ -38,7 +38,8 @@ TEST(ConfigChatbot, ReadsEveryKey) {
                                             "telefone=(11) 98765-4321\r\nSENHAADM= Gerente 1 \r\n"
                                             "INICIAR AUTOMATICO=S\r\nTEMPO INATIVIDADE=60000\r\n"
                                             "PIX SANDBOX=http://127.0.0.1:8081\r\n"
-                                            "PIX PRODUCAO=https://pix.example.com/api\r\n");
+                                            "PIX PRODUCAO=https://pix.example.com/api\r\n"
+                                            "PIX INTERVALO=1000\r\nPIX ESPACAMENTO=50\r\n");
     const TConfigChatbot c = TConfigChatbot::Ler(arquivo);
     EXPECT_EQ(c.telefone, u"(11) 98765-4321"_s);
     EXPECT_EQ(c.senhaADM, u"Gerente 1"_s);
@@ -51,10 +52,21 @@ TEST(ConfigChatbot, ReadsEveryKey) {
     EXPECT_EQ(s.pix.enderecoSandbox, c.pixSandbox);
     EXPECT_EQ(s.pix.enderecoProducao, c.pixProducao);
     EXPECT_EQ(s.tempoInatividadeMs, 60000);
+    EXPECT_EQ(s.pix.intervaloConsultaMs, 1000);
+    EXPECT_EQ(s.pix.espacamentoMs, 50);
     EXPECT_EQ(s.simultaneos, 20);
     EXPECT_EQ(s.numeroProprio, c.telefone);
     EXPECT_TRUE(s.senhaDoIni);
     EXPECT_FALSE(s.conexao.has_value());
+}
+
+TEST(ConfigChatbot, PaymentPollingKeepsItsPeriodsUnlessSet) {
+    QTemporaryDir pasta;
+    EXPECT_EQ(TConfigServico::DaPasta(pasta.path()).pix.intervaloConsultaMs, 5000);
+    EXPECT_EQ(TConfigServico::DaPasta(pasta.path()).pix.espacamentoMs, 3000);
+    Escrever(pasta, "[CHATBOT]\r\nPIX INTERVALO=10\r\nPIX ESPACAMENTO=-1\r\n");
+    EXPECT_EQ(TConfigServico::DaPasta(pasta.path()).pix.intervaloConsultaMs, 200);
+    EXPECT_EQ(TConfigServico::DaPasta(pasta.path()).pix.espacamentoMs, 3000);
 }
 
 TEST(ConfigChatbot, OddValuesFallBackToTheDefaults) {
