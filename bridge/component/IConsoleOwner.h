@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TClassAllGroupContacts;
 class TClassPadrao;
 class TResultQRCodeClass;
 class TRetornoAllContacts;
@@ -34,6 +35,8 @@ public:
     virtual void Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) = 0;
     // Answers the console hands straight to the application's events.
     virtual void GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) = 0;
+    // Group members (Th_GetAllGroupContacts): their record is no TClassPadrao, so it comes this way.
+    virtual void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) = 0;
     virtual void GetInviteGroup(const QString& PInvite) = 0;
     virtual bool HasGetQrCodeHandler() const = 0;
     virtual void GetQrCode(std::shared_ptr<TResultQRCodeClass> PQrCode) = 0;

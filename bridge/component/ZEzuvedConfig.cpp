@@ -57,7 +57,7 @@ void ZEzuvedConfig::setReceiveAttachmentAuto(bool value) {
     FReceiveAttachmentAuto = value;
     if (FRuntime)
         FRuntime->UpdateIniFile(sectionPaths, QStringLiteral("Auto Receiver attached"),
-                                 value ? QStringLiteral("-1") : QStringLiteral("0"));
+                                value ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
 QString ZEzuvedConfig::ReceiveAttachmentPath() const {

@@ -1,0 +1,741 @@
+#include "bridge/component/ZEzuved.h"
+
+#include "bridge/common/TDialogs.h"
+#include "bridge/common/ZEzuvedError.h"
+#include "bridge/component/ZEzuvedAdjusteNumber.h"
+#include "bridge/component/ZEzuvedConfig.h"
+#include "bridge/records/TChatList.h"
+#include "bridge/records/TClassAllGroupContacts.h"
+#include "bridge/records/TGetMeClass.h"
+#include "bridge/records/TResponseCheckIsConnected.h"
+#include "bridge/records/TResponseCheckIsValidNumber.h"
+#include "bridge/records/TResponseGetProfilePicThumb.h"
+#include "bridge/records/TResponseStatusMessage.h"
+#include "bridge/records/TResultQRCodeClass.h"
+#include "bridge/records/TRetornoAllContacts.h"
+#include "bridge/records/TRetornoAllGroupAdmins.h"
+#include "bridge/records/TRetornoAllGroups.h"
+#include "bridge/records/TReturnCheckNumber.h"
+#include "bridge/records/TReturnIncomingCall.h"
+#include "bridge/runtime/TCEFConfig.h"
+#include "bridge/script/TScriptRequests.h"
+#include "bridge/script/ZEzuvedJS.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include <utility>
+
+namespace {
+
+std::atomic<IConsole*> processConsole{nullptr};
+
+QString applicationTitle() {
+    return QCoreApplication::applicationName();
+}
+
+template <class Record> std::shared_ptr<Record> as(const std::shared_ptr<TClassPadrao>& record) {
+    return std::dynamic_pointer_cast<Record>(record);
+}
+
+} // namespace
+
+IConsole* FrmConsole() {
+    return processConsole;
+}
+
+ZEzuved::ZEzuved(TCEFConfig& runtime, QObject* owner)
+    : ZEzuvedOperations(owner), OnLowBattery([this](bool assigned) {
+          if (FConsole)
+              FConsole->setMonitorLowBattry(assigned);
+      }),
+      FRuntime(runtime) {
+    FDestroyTimer.setSingleShot(true);
+    FDestroyTimer.setInterval(DestroyConsoleDelayMs);
+    connect(&FDestroyTimer, &QTimer::timeout, this, &ZEzuved::onDestroyConsole);
+    // The bounds are promises to the operator: precise timers, not the coarse default (5 % early).
+    FForceDownTimer.setTimerType(Qt::PreciseTimer);
+    FGiveUpTimer.setTimerType(Qt::PreciseTimer);
+    FForceDownTimer.setSingleShot(true);
+    FForceDownTimer.setInterval(ForceBrowserDownAfterMs);
+    connect(&FForceDownTimer, &QTimer::timeout, this, &ZEzuved::forceBrowserDown);
+    FGiveUpTimer.setSingleShot(true);
+    FGiveUpTimer.setInterval(DisconnectLimitMs);
+    connect(&FGiveUpTimer, &QTimer::timeout, this, &ZEzuved::giveUpDisconnect);
+    // The texts first: everything below may show one.
+    setLanguageInject(TLanguageInject::TL_Portugues_BR);
+
+    if (!FRuntime.InDesigner() && !FRuntime.IniFIle())
+        throw EZEzuvedError(QStringLiteral("\n") + InjectText(TTextKey::Text_RuntimeNotStarted));
+
+    FConfig = std::make_unique<ZEzuvedConfig>(this, &FRuntime);
+    FConfig->OnNotificationCenter = [this](TTypeHeader header, const QString& value,
+                                           std::shared_ptr<TClassPadrao> record) {
+        Int_OnNotificationCenter(header, value, std::move(record));
+    };
+    FConfig->setAutoDelay(1000);
+    FConfig->setSecondsMonitor(3);
+    FConfig->setControlSend(true);
+    FConfig->setLowBatteryIs(30);
+    FConfig->setControlSendTimeSec(8);
+
+    FAjustNumber = std::make_unique<ZEzuvedAdjusteNumber>();
+
+    FInjectJS = std::make_unique<ZEzuvedJS>(FRuntime);
+    FInjectJS->OnUpdateJS = [this] { Int_OnUpdateJS(); };
+    FInjectJS->OnErrorInternal = [this](const QString& error, const QString& info) {
+        Int_OnErroInterno(error, info);
+    };
+}
+
+ZEzuved::~ZEzuved() {
+    // No event reaches the application from here on: its window may be half gone already.
+    FInDestructor = true;
+    FClosing = true;
+    try {
+        FormQrCodeStop();
+    } catch (const std::exception&) {
+    }
+    DropPendingOperations();
+    FDestroyTimer.stop();
+    FForceDownTimer.stop();
+    FGiveUpTimer.stop();
+    FDisconnectDone.clear();
+    if (FConsole) {
+        if (processConsole == FConsole.get())
+            processConsole = nullptr;
+        try {
+            FConsole->setOwner(nullptr);
+        } catch (const std::exception&) {
+        }
+        FConsole.reset();
+    }
+    FDroppedConsoles.clear();
+    FWaitWindow.reset();
+}
+
+bool ZEzuved::terminating() const {
+    return FClosing || QCoreApplication::closingDown();
+}
+
+void ZEzuved::Loaded() {
+    if (!FRuntime.InDesigner() && FConfig->AutoStart())
+        FormQrCodeStart(false);
+}
+
+void ZEzuved::setLanguageInject(TLanguageInject value) {
+    FLanguageInject = value;
+    FTranslator.SetTranslator(value);
+}
+
+QString ZEzuved::MyNumber() const {
+    QMutexLocker lock(&FValuesMutex);
+    return FMyNumber;
+}
+
+QString ZEzuved::IsDelivered() const {
+    QMutexLocker lock(&FValuesMutex);
+    return FIsDelivered;
+}
+
+std::shared_ptr<const TChatList> ZEzuved::KeptChatList() const {
+    QMutexLocker lock(&FValuesMutex);
+    return FKeptChatList;
+}
+
+int ZEzuved::OperationAutoDelay() const {
+    return FConfig->AutoDelay();
+}
+
+bool ZEzuved::OperationAutoDelete() const {
+    return FConfig->AutoDelete();
+}
+
+QStringList ZEzuved::InjectScript() const {
+    return FInjectJS->JSScript();
+}
+
+bool ZEzuved::ScriptReady() const {
+    return FInjectJS->Ready();
+}
+
+int ZEzuved::SecondsMonitor() const {
+    return FConfig->SecondsMonitor();
+}
+
+int ZEzuved::Zoom() const {
+    return FConfig->Zoom();
+}
+
+// ---- console and login
+
+bool ZEzuved::ConsolePronto() {
+    if (FRuntime.ErrorInt())
+        return FConsole != nullptr;
+    if (FConsole && !FDestroyed)
+        return true;
+    // A console that is being or has been closed is never used again: a new login gets a new one.
+    if (FConsole) {
+        dropConsole();
+        if (FDisconnecting)
+            finishDisconnect();
+    }
+    FDestroyTimer.stop();
+    try {
+        FInjectJS->UpdateNow();
+        if (FInjectJS->Ready() && FConsoleFactory) {
+            std::unique_ptr<IConsole> console = FConsoleFactory();
+            if (console) {
+                FDestroyed = false;
+                ++FConsoleGeneration;
+                FConsole = std::move(console);
+                FConsoleAlive = true;
+                processConsole = FConsole.get();
+                FConsole->setOwner(this);
+                FConsole->setMonitorLowBattry(static_cast<bool>(OnLowBattery));
+                FConsole->Connect();
+            }
+        }
+    } catch (const std::exception&) {
+        // A console that failed to start is not kept: the next login starts from a fresh one.
+        dropConsole();
+        return false;
+    }
+    return FConsole != nullptr;
+}
+
+void ZEzuved::FormQrCodeStart(bool PViewForm) {
+    if (terminating())
+        return;
+    const bool hadConsole = FConsole && !FDestroyed;
+    const TStatusType status = FStatus;
+    if (status == TStatusType::Inject_Destroying || status == TStatusType::Server_Disconnecting) {
+        TDialogs::error(applicationTitle(), InjectText(TTextKey::Text_PreviousSessionClosing));
+        return;
+    }
+    bool view = true;
+    if (status == TStatusType::Inject_Destroy || status == TStatusType::Server_Disconnected) {
+        if (!ConsolePronto()) {
+            TDialogs::error(applicationTitle(), InjectText(TTextKey::Text_ScriptNotReady));
+            return;
+        }
+        view = PViewForm;
+        if (hadConsole)
+            FormQrCodeReloader();
+    }
+    // The console's own check, made here so that the caller still hears of it.
+    if (FFormQrCodeType == TFormQrCodeType::Ft_None && !OnGetQrCode)
+        throw EZEzuvedError(InjectText(TTextKey::Text_NoQrCodeHandler));
+    const quint64 generation = FConsoleGeneration;
+    QTimer::singleShot(30, this, [this, view, generation] {
+        if (terminating() || !FConsole || generation != FConsoleGeneration)
+            return;
+        try {
+            FConsole->StartQrCode(FFormQrCodeType, view);
+        } catch (const EZEzuvedError& error) {
+            Int_OnErroInterno(error.Message(), QString());
+        }
+    });
+}
+
+void ZEzuved::FormQrCodeStop() {
+    if (FConsole)
+        FConsole->StopQrCode(FFormQrCodeType);
+}
+
+void ZEzuved::FormQrCodeReloader() {
+    if (FConsole)
+        FConsole->ReloaderWeb();
+}
+
+void ZEzuved::setFormQrCodeType(TFormQrCodeType value) {
+    if (value == FFormQrCodeType)
+        return;
+    if (FStatus == TStatusType::Inject_Initialized)
+        throw EZEzuvedError(InjectText(TTextKey::Text_AfterInitComponent));
+    const auto store = [this, value] {
+        FFormQrCodeType = value;
+        FStatus = TStatusType::Server_Disconnected;
+    };
+    try {
+        LimparQrCodeInterno();
+        if (FConsole)
+            FConsole->StopWebBrowser();
+    } catch (...) {
+        store();
+        throw;
+    }
+    store();
+}
+
+bool ZEzuved::FormQrCodeShowing() const {
+    if (!FConsole)
+        return false;
+    switch (FFormQrCodeType) {
+    case TFormQrCodeType::Ft_Desktop:
+        return FConsole->QrWindowVisible();
+    case TFormQrCodeType::Ft_Http:
+        return FConsole->WindowVisible();
+    case TFormQrCodeType::Ft_None:
+        break;
+    }
+    return false;
+}
+
+void ZEzuved::setFormQrCodeShowing(bool) {
+    if (FConsole) {
+        if (FFormQrCodeType == TFormQrCodeType::Ft_Desktop) {
+            FConsole->ShowQrWindow(FFormQrCodeType);
+            return;
+        }
+        if (FFormQrCodeType == TFormQrCodeType::Ft_Http || Authenticated()) {
+            FConsole->ShowWindow();
+            return;
+        }
+    }
+    if (FFormQrCodeType != TFormQrCodeType::Ft_None)
+        throw EZEzuvedError(InjectText(TTextKey::Text_UnknownError));
+}
+
+bool ZEzuved::Auth(bool PRaise) const {
+    const bool result = Authenticated();
+    if (!result && PRaise)
+        throw EZEzuvedError(InjectText(TTextKey::Text_Status_Server_Disconnected));
+    return result;
+}
+
+QString ZEzuved::StatusToStr() const {
+    return StatusToStr(FStatus);
+}
+
+QString ZEzuved::StatusToStr(TStatusType status) {
+    switch (status) {
+    case TStatusType::Inject_Initialized:
+        return InjectText(TTextKey::Text_Status_Inject_Initialized);
+    case TStatusType::Inject_Initializing:
+        return InjectText(TTextKey::Text_Status_Inject_Initializing);
+    case TStatusType::Inject_Destroying:
+        return InjectText(TTextKey::Text_Status_Inject_Destroying);
+    case TStatusType::Inject_Destroy:
+        return InjectText(TTextKey::Text_Status_Inject_Destroy);
+    case TStatusType::Server_Disconnected:
+        return InjectText(TTextKey::Text_Status_Server_Disconnected);
+    case TStatusType::Server_Disconnecting:
+        return InjectText(TTextKey::Text_Status_Server_Disconnecting);
+    case TStatusType::Server_Connected:
+        return InjectText(TTextKey::Text_Status_Server_Connected);
+    case TStatusType::Server_ConnectedDown:
+        return InjectText(TTextKey::Text_Status_Server_ConnectedDown);
+    case TStatusType::Server_Connecting:
+        return InjectText(TTextKey::Text_Status_Server_Connecting);
+    case TStatusType::Server_ConnectingNoPhone:
+        return InjectText(TTextKey::Text_Status_Server_ConnectingNoPhone);
+    case TStatusType::Server_ConnectingReaderCode:
+        return InjectText(TTextKey::Text_Status_Server_ConnectingReaderCode);
+    case TStatusType::Server_TimeOut:
+        return InjectText(TTextKey::Text_Status_Server_TimeOut);
+    }
+    return QString();
+}
+
+// ---- dispatch
+
+void ZEzuved::setStatus(TStatusType value) {
+    FStatus = value;
+}
+
+void ZEzuved::raise(const TNotifyEvent& event) {
+    if (event)
+        event(this);
+}
+
+void ZEzuved::statusEvent() {
+    raise(OnGetStatus);
+}
+
+void ZEzuved::Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) {
+    if (!FInDestructor && OnErroAndWarning)
+        OnErroAndWarning(this, PError, PInfoAdc);
+}
+
+void ZEzuved::RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) {
+    Int_OnErroInterno(PError, PInfoAdc);
+}
+
+void ZEzuved::Int_OnUpdateJS() {
+    if (!FInDestructor)
+        raise(OnUpdateJS);
+}
+
+void ZEzuved::AfterInjectJS() {
+    raise(OnAfterInjectJS);
+}
+
+void ZEzuved::GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) {
+    if (OnGetAllContactList)
+        OnGetAllContactList(std::move(PContacts));
+}
+
+void ZEzuved::GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) {
+    if (OnGetAllGroupContacts)
+        OnGetAllGroupContacts(std::move(PContacts));
+}
+
+void ZEzuved::GetInviteGroup(const QString& PInvite) {
+    if (OnGetInviteGroup)
+        OnGetInviteGroup(PInvite);
+}
+
+void ZEzuved::GetQrCode(std::shared_ptr<TResultQRCodeClass> PQrCode) {
+    if (OnGetQrCode)
+        OnGetQrCode(this, std::move(PQrCode));
+}
+
+void ZEzuved::Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
+                                       std::shared_ptr<TClassPadrao> PReturnClass) {
+    if (FInDestructor)
+        return;
+    IConsole* const console = FConsole.get();
+    const auto chatList = [&PReturnClass] {
+        std::shared_ptr<TChatList> chats = as<TChatList>(PReturnClass);
+        if (!chats)
+            throw EZEzuvedError(InjectText(TTextKey::Text_UnknownError) +
+                                QStringLiteral(" in Int_OnNotificationCenter"));
+        return chats;
+    };
+    switch (PTypeHeader) {
+    case TTypeHeader::Th_AlterConfig:
+        if (console)
+            console->SetZoom(FConfig->Zoom());
+        break;
+    case TTypeHeader::Th_GetCheckIsValidNumber:
+        if (const auto record = as<TResponseCheckIsValidNumber>(PReturnClass);
+            console && record && OnGetCheckIsValidNumber)
+            OnGetCheckIsValidNumber(this, record->Number, record->Result);
+        break;
+    case TTypeHeader::Th_GetProfilePicThumb:
+        if (const auto record = as<TResponseGetProfilePicThumb>(PReturnClass);
+            console && record && OnGetProfilePicThumb)
+            OnGetProfilePicThumb(this, record->Base64);
+        break;
+    case TTypeHeader::Th_GetAllChats: {
+        std::shared_ptr<TChatList> chats = chatList();
+        {
+            QMutexLocker lock(&FValuesMutex);
+            FKeptChatList = chats;
+        }
+        if (OnGetChatList)
+            OnGetChatList(std::move(chats));
+        break;
+    }
+    case TTypeHeader::Th_GetUnreadMessages: {
+        std::shared_ptr<TChatList> chats = chatList();
+        if (OnGetUnReadMessages)
+            OnGetUnReadMessages(std::move(chats));
+        break;
+    }
+    case TTypeHeader::Th_ConnectedDown:
+        setStatus(TStatusType::Server_ConnectedDown);
+        statusEvent();
+        Disconnect();
+        break;
+    case TTypeHeader::Th_ForceDisconnect:
+        raise(OnDisconnectedBrute);
+        try {
+            Disconnect();
+        } catch (const EZEzuvedError&) {
+            // A disconnection is already under way: nothing more to do.
+        }
+        break;
+    case TTypeHeader::Th_Initialized:
+        setStatus(TStatusType::Inject_Initialized);
+        raise(OnAfterInitialize);
+        statusEvent();
+        break;
+    case TTypeHeader::Th_Initializing:
+        if (console) {
+            initializing();
+            statusEvent();
+        }
+        break;
+    case TTypeHeader::Th_getAllGroups:
+        if (OnGetAllGroupList)
+            OnGetAllGroupList(as<TRetornoAllGroups>(PReturnClass));
+        break;
+    case TTypeHeader::Th_getAllGroupAdmins:
+        if (OnGetAllGroupAdmins)
+            OnGetAllGroupAdmins(as<TRetornoAllGroupAdmins>(PReturnClass));
+        break;
+    case TTypeHeader::Th_GetMyNumber: {
+        const QString number = FAjustNumber->FormatOut(PValue);
+        {
+            QMutexLocker lock(&FValuesMutex);
+            FMyNumber = number;
+        }
+        raise(OnGetMyNumber);
+        break;
+    }
+    case TTypeHeader::Th_getIsDelivered: {
+        const QString delivered = FAjustNumber->FormatOut(PValue);
+        {
+            QMutexLocker lock(&FValuesMutex);
+            FIsDelivered = delivered;
+        }
+        raise(OnGetIsDelivered);
+        break;
+    }
+    case TTypeHeader::Th_GetStatusMessage:
+        if (OnGetStatusMessage)
+            OnGetStatusMessage(as<TResponseStatusMessage>(PReturnClass));
+        break;
+    case TTypeHeader::Th_GetMe:
+        if (OnGetMe)
+            OnGetMe(as<TGetMeClass>(PReturnClass));
+        break;
+    case TTypeHeader::Th_NewCheckIsValidNumber:
+        if (OnNewGetNumber)
+            OnNewGetNumber(as<TReturnCheckNumber>(PReturnClass));
+        break;
+    case TTypeHeader::Th_GetIncomingCall:
+        if (OnGetIncomingCall)
+            OnGetIncomingCall(as<TReturnIncomingCall>(PReturnClass));
+        break;
+    case TTypeHeader::Th_GetBatteryLevel:
+        batteryRule(PValue);
+        break;
+    case TTypeHeader::Th_GetCheckIsConnected:
+        if (const auto record = as<TResponseCheckIsConnected>(PReturnClass);
+            console && record && OnIsConnected)
+            OnIsConnected(this, record->result);
+        break;
+    case TTypeHeader::Th_Disconnected:
+        SetAuth(false);
+        LimparQrCodeInterno();
+        break;
+    case TTypeHeader::Th_Connected:
+        SetAuth(true);
+        LimparQrCodeInterno();
+        break;
+    case TTypeHeader::Th_Abort:
+        setStatus(TStatusType::Server_Disconnected);
+        statusEvent();
+        break;
+    case TTypeHeader::Th_GetQrCodeForm:
+        setStatus(TStatusType::Server_ConnectingReaderCode);
+        statusEvent();
+        break;
+    case TTypeHeader::Th_Disconnecting:
+        setStatus(TStatusType::Server_Disconnecting);
+        statusEvent();
+        break;
+    case TTypeHeader::Th_Connecting:
+        setStatus(TStatusType::Server_Connecting);
+        statusEvent();
+        break;
+    case TTypeHeader::Th_ConnectingNoPhone:
+        setStatus(TStatusType::Server_ConnectingNoPhone);
+        statusEvent();
+        break;
+    case TTypeHeader::Th_Destroy:
+        setStatus(TStatusType::Inject_Destroy);
+        statusEvent();
+        // The console is in the middle of its own call: the disconnection ends on the next turn.
+        if (FDisconnecting)
+            QTimer::singleShot(0, this, [this] {
+                if (FDisconnecting)
+                    finishDisconnect();
+            });
+        break;
+    case TTypeHeader::Th_Destroying:
+        setStatus(TStatusType::Inject_Destroying);
+        statusEvent();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZEzuved::batteryRule(const QString& PValue) {
+    bool ok = false;
+    const int level = PValue.toInt(&ok, 10);
+    FBatteryLevel = ok ? level : -1;
+    if (!OnLowBattery)
+        return;
+    if (FBatteryLevel <= FConfig->LowBatteryIs())
+        OnLowBattery(this);
+    else
+        raise(OnGetBatteryLevel);
+}
+
+void ZEzuved::initializing() {
+    try {
+        FConsole->Requests().GetMyNumber();
+    } catch (const EZEzuvedError& error) {
+        Int_OnErroInterno(error.Message(), QString());
+    }
+    // The page takes the number request first; then the connection is released (Th_Initialized).
+    const quint64 generation = FConsoleGeneration;
+    QTimer::singleShot(40, this, [this, generation] {
+        if (terminating() || !FConsole || generation != FConsoleGeneration)
+            return;
+        try {
+            FConsole->Requests().GetAllContacts(true);
+        } catch (const EZEzuvedError& error) {
+            Int_OnErroInterno(error.Message(), QString());
+        }
+    });
+}
+
+void ZEzuved::SetAuth(bool Value) {
+    if (Value && FStatus == TStatusType::Server_Connected)
+        return;
+    if (Value) {
+        setStatus(TStatusType::Server_Connected);
+        if (FConsole)
+            FConsole->StopQrCodePolling();
+        raise(OnConnected);
+    } else if (FStatus == TStatusType::Server_Connected) {
+        setStatus(TStatusType::Server_Disconnected);
+        if (FConsole)
+            FConsole->DisConnect();
+        raise(OnDisconnected);
+    }
+    statusEvent();
+}
+
+void ZEzuved::LimparQrCodeInterno() {
+    if (!OnGetQrCode)
+        return;
+    std::shared_ptr<TResultQRCodeClass> empty =
+        BuildFromText<TResultQRCodeClass>(QStringLiteral("{\"result\":[]}"));
+    OnGetQrCode(this, std::move(empty));
+}
+
+// ---- disconnection and shutdown
+
+void ZEzuved::Disconnect(std::function<void()> PDone) {
+    const TStatusType status = FStatus;
+    if (status == TStatusType::Inject_Destroying || status == TStatusType::Server_Disconnecting)
+        throw EZEzuvedError(InjectText(TTextKey::Text_ClosingApplication));
+    if (PDone)
+        FDisconnectDone.push_back(std::move(PDone));
+    if (FDestroyed) {
+        // A second call: it ends with the first one (at once when that one has ended).
+        if (!FDisconnecting)
+            finishDisconnect();
+        return;
+    }
+    FDestroyed = true;
+    FDisconnectStart.start();
+    // A closing console takes no more operations; those still waiting are dropped.
+    FConsoleAlive = false;
+    DropPendingOperations();
+    if (!FConsole) {
+        finishDisconnect();
+        return;
+    }
+    FDisconnecting = true;
+    FForcedDown = false;
+    FForceDownTimer.start();
+    FGiveUpTimer.start();
+    try {
+        FConsole->RequestClose();
+    } catch (const std::exception&) {
+        // The bounds below end the wait whatever the console does.
+    }
+    if (FStatus == TStatusType::Inject_Destroy)
+        QTimer::singleShot(0, this, [this] {
+            if (FDisconnecting)
+                finishDisconnect();
+        });
+}
+
+void ZEzuved::forceBrowserDown() {
+    if (!FDisconnecting || FForcedDown || FStatus == TStatusType::Inject_Destroy || !FConsole)
+        return;
+    FForcedDown = true;
+    try {
+        FConsole->ForceBrowserDown();
+    } catch (const std::exception&) {
+    }
+}
+
+void ZEzuved::giveUpDisconnect() {
+    if (!FDisconnecting)
+        return;
+    // The console never reported its end: it is dropped, and the component is as after a normal end.
+    dropConsole();
+    if (FStatus != TStatusType::Inject_Destroy) {
+        setStatus(TStatusType::Inject_Destroy);
+        statusEvent();
+    }
+    finishDisconnect();
+}
+
+void ZEzuved::finishDisconnect() {
+    FDisconnecting = false;
+    FForceDownTimer.stop();
+    FGiveUpTimer.stop();
+    if (FConsole)
+        FDestroyTimer.start();
+    std::vector<std::function<void()>> done = std::move(FDisconnectDone);
+    FDisconnectDone.clear();
+    for (const std::function<void()>& callback : done)
+        callback();
+}
+
+void ZEzuved::onDestroyConsole() {
+    FDestroyTimer.stop();
+    try {
+        dropConsole();
+    } catch (const std::exception&) {
+    }
+}
+
+void ZEzuved::dropConsole() {
+    if (!FConsole)
+        return;
+    std::unique_ptr<IConsole> dying = std::move(FConsole);
+    FConsoleAlive = false;
+    DropPendingOperations();
+    if (processConsole == dying.get())
+        processConsole = nullptr;
+    {
+        QMutexLocker lock(&FValuesMutex);
+        FKeptChatList.reset();
+    }
+    try {
+        dying->setOwner(nullptr);
+    } catch (const std::exception&) {
+    }
+    FDroppedConsoles.push_back(std::move(dying));
+    QTimer::singleShot(0, this, [this] { FDroppedConsoles.clear(); });
+}
+
+void ZEzuved::ShutDown(bool PWarning, TShutDownDone PDone) {
+    const auto report = [this](TShutDownDone done, bool finished) {
+        if (done)
+            QTimer::singleShot(0, this, [done = std::move(done), finished] { done(finished); });
+    };
+    if (PWarning && !TDialogs::question(applicationTitle(), InjectText(TTextKey::Text_ShutdownAsk))) {
+        report(std::move(PDone), false);
+        return;
+    }
+    const bool wasClosing = FClosing.exchange(true);
+    DropPendingOperations();
+    if (FWaitWindowFactory && !FWaitWindow) {
+        FWaitWindow = FWaitWindowFactory([this] { return FStatus == TStatusType::Inject_Destroy; });
+        if (FWaitWindow)
+            FWaitWindow->Show();
+    }
+    try {
+        Disconnect([this, report, done = std::move(PDone)]() mutable {
+            FWaitWindow.reset();
+            report(std::move(done), true);
+        });
+    } catch (...) {
+        FWaitWindow.reset();
+        FClosing = wasClosing;
+        throw;
+    }
+}

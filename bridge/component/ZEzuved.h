@@ -1,0 +1,218 @@
+#pragma once
+
+#include "bridge/common/TFormQrCodeType.h"
+#include "bridge/common/TStatusType.h"
+#include "bridge/component/IConsole.h"
+#include "bridge/component/IConsoleOwner.h"
+#include "bridge/component/IWaitWindow.h"
+#include "bridge/component/TWatchedEvent.h"
+#include "bridge/component/ZEzuvedOperations.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCEFConfig;
+class TClassAllGroupContacts;
+class TGetMeClass;
+class TResponseStatusMessage;
+class TRetornoAllGroupAdmins;
+class TRetornoAllGroups;
+class TReturnCheckNumber;
+class TReturnIncomingCall;
+class ZEzuvedAdjusteNumber;
+class ZEzuvedConfig;
+class ZEzuvedJS;
+
+// The console of the process (the component's, while it has one); null without one.
+IConsole* FrmConsole();
+
+// The bridge component: the one non-visual object through which the application uses WhatsApp Web. It owns
+// its settings, number normaliser, script manager and interface texts, creates the browser console on demand
+// (through the factory the GUI layer registers), keeps the connection status, turns the console's
+// notifications into events and stops the console on request. It lives on the GUI thread; its events are
+// raised there. The operations on chats and groups (ZEzuvedOperations) may be called from any thread.
+// Every wait is a timer: Disconnect and ShutDown finish later and are bounded to 10 s whatever the browser
+// does.
+class ZEzuved : public ZEzuvedOperations, public IConsoleOwner {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+    using TShutDownDone = std::function<void(bool PFinished)>;
+
+    static constexpr const char* ComponentVersion = "3.8.1.0";
+    // Disconnect's bounds: the browser is forced down once after this long, and the wait ends at the limit.
+    static constexpr int ForceBrowserDownAfterMs = 6000;
+    static constexpr int DisconnectLimitMs = 10000;
+    static constexpr int DestroyConsoleDelayMs = 4000;
+
+    // runtime: the process's browser runtime settings. Throws EZEzuvedError when the runtime has been started
+    // without its settings file.
+    explicit ZEzuved(TCEFConfig& runtime, QObject* owner = nullptr);
+    ~ZEzuved() override;
+
+    // Seams the GUI layer fills: how the console and the shutdown wait window are made.
+    void setConsoleFactory(TConsoleFactory factory) { FConsoleFactory = std::move(factory); }
+    void setWaitWindowFactory(TWaitWindowFactory factory) { FWaitWindowFactory = std::move(factory); }
+
+    // After the owner's stored settings are applied: starts the login when Config.AutoStart is set.
+    void Loaded();
+    // Makes sure a console exists; false when none can be made (script not ready, runtime error).
+    bool ConsolePronto();
+    void FormQrCodeStart(bool PViewForm);
+    void FormQrCodeStop();
+    void FormQrCodeReloader();
+    // Authenticated; with PRaise an EZEzuvedError when not.
+    bool Auth(bool PRaise) const;
+    // The text of Status in the current language.
+    QString StatusToStr() const;
+    static QString StatusToStr(TStatusType status);
+    // Closes the console: the close request, the browser forced down once after 6 s, the wait ended at 10 s.
+    // Returns at once; PDone (if given) runs when the disconnection has ended. Throws EZEzuvedError while a
+    // disconnection is already under way in the console ("Aguarde... Finalizando aplicação").
+    void Disconnect(std::function<void()> PDone = {});
+    // With PWarning asks "Deseja Finalizar a aplicação?" first; a declined question calls PDone(false)
+    // silently. Otherwise shows the wait window, disconnects and calls PDone(true) when done (at most 10 s).
+    // Operations do nothing from here on.
+    void ShutDown(bool PWarning, TShutDownDone PDone = {});
+    void SetAuth(bool Value);
+    void LimparQrCodeInterno();
+
+    ZEzuvedConfig& Config() const { return *FConfig; }
+    ZEzuvedJS& InjectJS() const { return *FInjectJS; }
+    ZEzuvedAdjusteNumber& AjustNumber() const { return *FAjustNumber; }
+    TFormQrCodeType FormQrCodeType() const { return FFormQrCodeType; }
+    void setFormQrCodeType(TFormQrCodeType value);
+    TLanguageInject LanguageInject() const { return FLanguageInject; }
+    void setLanguageInject(TLanguageInject value);
+    QString Version() const { return QString::fromLatin1(ComponentVersion); }
+    TStatusType Status() const override { return FStatus; }
+    bool Authenticated() const { return FStatus == TStatusType::Inject_Initialized; }
+    int BatteryLevel() const { return FBatteryLevel; }
+    QString MyNumber() const;
+    QString IsDelivered() const;
+    bool FormQrCodeShowing() const;
+    void setFormQrCodeShowing(bool value);
+    // A disconnection is under way (between Disconnect and its end).
+    bool Disconnecting() const { return FDisconnecting; }
+    bool Closing() const { return FClosing; }
+
+    // Notification entry of the console and the settings (the dispatch table).
+    void Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
+                                  std::shared_ptr<TClassPadrao> PReturnClass) override;
+    void Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) override;
+    void Int_OnUpdateJS();
+
+    // Events, raised on the GUI thread. Records come as shared pointers: a handler may keep them or pass them
+    // to another thread.
+    std::function<void(std::shared_ptr<TChatList> Chats)> OnGetUnReadMessages;
+    std::function<void(std::shared_ptr<TChatList> Chats)> OnGetChatList;
+    std::function<void(std::shared_ptr<TRetornoAllContacts> AllContacts)> OnGetAllContactList;
+    std::function<void(std::shared_ptr<TRetornoAllGroups> AllGroups)> OnGetAllGroupList;
+    std::function<void(std::shared_ptr<TRetornoAllGroupAdmins> AllGroups)> OnGetAllGroupAdmins;
+    std::function<void(std::shared_ptr<TClassAllGroupContacts> Contacts)> OnGetAllGroupContacts;
+    std::function<void(QObject* Sender, std::shared_ptr<TResultQRCodeClass> QrCode)> OnGetQrCode;
+    TNotifyEvent OnGetStatus;
+    TNotifyEvent OnConnected;
+    TNotifyEvent OnDisconnected;
+    TNotifyEvent OnDisconnectedBrute;
+    TNotifyEvent OnAfterInjectJS;
+    TNotifyEvent OnAfterInitialize;
+    // Assigning it switches the console's battery queries on (off when cleared).
+    TWatchedEvent<void(QObject* Sender)> OnLowBattery;
+    TNotifyEvent OnGetBatteryLevel;
+    std::function<void(QObject* Sender, bool Connected)> OnIsConnected;
+    std::function<void(QObject* Sender, const QString& Number, bool IsValid)> OnGetCheckIsValidNumber;
+    std::function<void(std::shared_ptr<TReturnCheckNumber> vCheckNumber)> OnNewGetNumber;
+    std::function<void(QObject* Sender, const QString& Base64)> OnGetProfilePicThumb;
+    TNotifyEvent OnGetMyNumber;
+    TNotifyEvent OnGetIsDelivered;
+    std::function<void(std::shared_ptr<TResponseStatusMessage> Result)> OnGetStatusMessage;
+    std::function<void(const QString& Invite)> OnGetInviteGroup;
+    std::function<void(std::shared_ptr<TGetMeClass> vMe)> OnGetMe;
+    std::function<void(std::shared_ptr<TReturnIncomingCall> incomingCall)> OnGetIncomingCall;
+    TNotifyEvent OnUpdateJS;
+    std::function<void(QObject* Sender, const QString& PError, const QString& PInfoAdc)> OnErroAndWarning;
+
+protected:
+    // IConsoleOwner
+    bool TestConnect() const override { return Authenticated(); }
+    QStringList InjectScript() const override;
+    bool ScriptReady() const override;
+    int SecondsMonitor() const override;
+    int Zoom() const override;
+    void AfterInjectJS() override;
+    void GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) override;
+    void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) override;
+    void GetInviteGroup(const QString& PInvite) override;
+    bool HasGetQrCodeHandler() const override { return static_cast<bool>(OnGetQrCode); }
+    void GetQrCode(std::shared_ptr<TResultQRCodeClass> PQrCode) override;
+
+    // ZEzuvedOperations
+    IConsole* OperationConsole() const override { return FConsoleAlive ? FConsole.get() : nullptr; }
+    bool OperationsAllowed() const override { return FConsoleAlive && !FClosing; }
+    ZEzuvedAdjusteNumber& Numbers() override { return *FAjustNumber; }
+    int OperationAutoDelay() const override;
+    bool OperationAutoDelete() const override;
+    std::shared_ptr<const TChatList> KeptChatList() const override;
+    void RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) override;
+
+private:
+    bool terminating() const;
+    void setStatus(TStatusType value);
+    void statusEvent();
+    void raise(const TNotifyEvent& event);
+    void batteryRule(const QString& PValue);
+    void initializing();
+    // The console calls of a disconnection's steps.
+    void forceBrowserDown();
+    void giveUpDisconnect();
+    void finishDisconnect();
+    void onDestroyConsole();
+    // Takes the console away: it stops reporting to this component and is deleted on the next turn of the
+    // event loop (never inside one of its own calls).
+    void dropConsole();
+
+    TCEFConfig& FRuntime;
+    TTranslatorInject FTranslator;
+    TLanguageInject FLanguageInject = TLanguageInject::TL_Portugues_BR;
+    std::unique_ptr<ZEzuvedConfig> FConfig;
+    std::unique_ptr<ZEzuvedAdjusteNumber> FAjustNumber;
+    std::unique_ptr<ZEzuvedJS> FInjectJS;
+    TConsoleFactory FConsoleFactory;
+    TWaitWindowFactory FWaitWindowFactory;
+
+    std::unique_ptr<IConsole> FConsole;
+    std::vector<std::unique_ptr<IConsole>> FDroppedConsoles;
+    // Counts consoles, so a timer continuation never reaches a console made after it was started.
+    quint64 FConsoleGeneration = 0;
+    std::atomic<bool> FConsoleAlive{false};
+    std::atomic<bool> FClosing{false};
+    bool FInDestructor = false;
+
+    TFormQrCodeType FFormQrCodeType = TFormQrCodeType::Ft_Http;
+    std::atomic<TStatusType> FStatus{TStatusType::Server_Disconnected};
+    std::atomic<int> FBatteryLevel{-1};
+    mutable QMutex FValuesMutex;
+    QString FMyNumber;
+    QString FIsDelivered;
+    std::shared_ptr<const TChatList> FKeptChatList;
+
+    bool FDestroyed = false;
+    bool FDisconnecting = false;
+    bool FForcedDown = false;
+    QElapsedTimer FDisconnectStart;
+    QTimer FDestroyTimer;
+    QTimer FForceDownTimer;
+    QTimer FGiveUpTimer;
+    std::vector<std::function<void()>> FDisconnectDone;
+
+    std::unique_ptr<IWaitWindow> FWaitWindow;
+};

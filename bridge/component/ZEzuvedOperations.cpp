@@ -1,0 +1,503 @@
+#include "bridge/component/ZEzuvedOperations.h"
+
+#include "bridge/common/ZEzuvedError.h"
+#include "bridge/component/IConsole.h"
+#include "bridge/component/ZEzuvedAdjusteNumber.h"
+#include "bridge/records/TChatList.h"
+#include "bridge/records/TContactClass.h"
+#include "bridge/script/ScriptPlaceholders.h"
+#include "bridge/script/TScriptRequests.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <utility>
+
+namespace {
+
+const QString sendFilePrefix = QStringLiteral("SendFile: ");
+
+// Blank the classic way: nothing but characters up to the space.
+bool isBlank(const QString& value) {
+    for (const QChar c : value)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+QString trimmedClassic(const QString& value) {
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && value[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && value[end - 1].unicode() <= 0x20)
+        --end;
+    return value.mid(begin, end - begin);
+}
+
+QString withValue(TTextKey key, const QString& value) {
+    QString text = InjectText(key);
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        text.replace(at, 2, value);
+    return text;
+}
+
+// Base64 in lines of 76 characters separated by CR LF; the console joins them again.
+QString base64Lines(const QByteArray& bytes) {
+    const QByteArray encoded = bytes.toBase64();
+    QString out;
+    out.reserve(encoded.size() + encoded.size() / 76 * 2);
+    for (qsizetype at = 0; at < encoded.size(); at += 76) {
+        if (at > 0)
+            out += QStringLiteral("\r\n");
+        out += QString::fromLatin1(encoded.mid(at, 76));
+    }
+    return out;
+}
+
+} // namespace
+
+ZEzuvedOperations::ZEzuvedOperations(QObject* owner) : QObject(owner), FScheduler(this) {}
+
+bool ZEzuvedOperations::onOwnThread() const {
+    return QThread::currentThread() == thread();
+}
+
+void ZEzuvedOperations::report(const QString& PError, const QString& PInfoAdc) {
+    if (onOwnThread()) {
+        RaiseErroAndWarning(PError, PInfoAdc);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, PError, PInfoAdc] { RaiseErroAndWarning(PError, PInfoAdc); }, Qt::QueuedConnection);
+}
+
+bool ZEzuvedOperations::normalise(const QString& PNumber, QString& number, const QString& errorPrefix) {
+    number = Numbers().FormatIn(PNumber);
+    if (number.contains(QLatin1Char('@')))
+        return true;
+    report(errorPrefix + InjectText(TTextKey::Text_InvalidNumber), number);
+    return false;
+}
+
+bool ZEzuvedOperations::present(const QString& value, const QString& infoAdc) {
+    if (!isBlank(value))
+        return true;
+    report(InjectText(TTextKey::Text_NothingToSend), infoAdc);
+    return false;
+}
+
+void ZEzuvedOperations::deferred(const QString& chat, Delay delay, ConsoleCalls calls) {
+    const int bound = delay == Delay::Random ? OperationAutoDelay() : 0;
+    const auto due = TChatScheduler::Clock::now() +
+                     std::chrono::milliseconds(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    QMetaObject::invokeMethod(
+        this,
+        [this, chat, due, calls = std::move(calls)]() mutable {
+            if (!OperationsAllowed())
+                return;
+            FScheduler.Schedule(chat, due, [this, calls = std::move(calls)] { runSilently(calls); });
+        },
+        Qt::QueuedConnection);
+}
+
+void ZEzuvedOperations::immediate(ConsoleCalls calls) {
+    if (onOwnThread()) {
+        if (IConsole* console = OperationConsole())
+            calls(*console);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, calls = std::move(calls)] { runSilently(calls); }, Qt::QueuedConnection);
+}
+
+void ZEzuvedOperations::runSilently(const ConsoleCalls& calls) {
+    IConsole* console = OperationConsole();
+    if (!console || !OperationsAllowed())
+        return;
+    try {
+        calls(*console);
+    } catch (const std::exception&) {
+        // The console refused (not connected, browser gone): the operation ends without a report.
+    }
+}
+
+// ---- deferred operations
+
+void ZEzuvedOperations::Send(const QString& PNumberPhone, const QString& PMessage, const QString& PEtapa) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (!normalise(PNumberPhone, number) || !present(PMessage, number))
+        return;
+    deferred(number, Delay::Random, [number, PMessage, PEtapa](IConsole& console) {
+        TScriptRequests& requests = console.Requests();
+        requests.ReadMessages(number);
+        requests.Send(number, PMessage);
+        if (!PEtapa.isEmpty())
+            requests.ReadMessagesAndDelete(number);
+    });
+}
+
+bool ZEzuvedOperations::encodeFile(const QString& PFileName, const QString& number, QString& content) {
+    const QString path = trimmedClassic(PFileName);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir()) {
+        report(sendFilePrefix + withValue(TTextKey::Text_InvalidPath, PFileName), number);
+        return false;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    bool readOk = file.open(QIODevice::ReadOnly);
+    if (readOk) {
+        bytes = file.readAll();
+        readOk = file.error() == QFileDevice::NoError;
+    }
+    if (readOk && bytes.isEmpty()) {
+        report(sendFilePrefix + withValue(TTextKey::Text_FileError, number), number);
+        return false;
+    }
+    if (!readOk) {
+        report(sendFilePrefix + InjectText(TTextKey::Text_UnknownError), number);
+        return false;
+    }
+    content = StrExtFile_Base64Type(path) + base64Lines(bytes);
+    return true;
+}
+
+void ZEzuvedOperations::SendFile(const QString& PNumberPhone, const QString& PFileName,
+                                 const QString& PMessage) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    QString content;
+    if (!normalise(PNumberPhone, number, sendFilePrefix) || !encodeFile(PFileName, number, content))
+        return;
+    deferred(number, Delay::Random, [number, content, PFileName, PMessage](IConsole& console) {
+        console.Requests().ReadMessages(number);
+        console.Requests().SendBase64(content, number, PFileName, PMessage);
+    });
+}
+
+void ZEzuvedOperations::SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
+                                   const QString& vMess) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (!normalise(vNum, number) || !present(vBase64, number))
+        return;
+    deferred(number, Delay::Random, [number, vBase64, vFileName, vMess](IConsole& console) {
+        console.Requests().ReadMessages(number);
+        console.Requests().SendBase64(vBase64, number, vFileName, vMess);
+    });
+}
+
+void ZEzuvedOperations::SendLinkPreview(const QString& PNumberPhone, const QString& PVideoLink,
+                                        const QString& PMessage) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (!normalise(PNumberPhone, number) || !present(PMessage, number) || !present(PVideoLink, PVideoLink))
+        return;
+    deferred(number, Delay::Random, [number, PVideoLink, PMessage](IConsole& console) {
+        console.Requests().ReadMessages(number);
+        console.Requests().SendLinkPreview(number, PVideoLink, PMessage);
+    });
+}
+
+void ZEzuvedOperations::SendLocation(const QString& PNumberPhone, const QString& PLat, const QString& PLng,
+                                     const QString& PMessage) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (!normalise(PNumberPhone, number) || !present(PMessage, number))
+        return;
+    if (isBlank(PLat) || isBlank(PLng)) {
+        report(InjectText(TTextKey::Text_NothingToSend), PLat + PLng);
+        return;
+    }
+    deferred(number, Delay::Random, [number, PLat, PLng, PMessage](IConsole& console) {
+        console.Requests().ReadMessages(number);
+        console.Requests().SendLocation(number, PLat, PLng, PMessage);
+    });
+}
+
+void ZEzuvedOperations::SendContact(const QString& PNumberPhone, const QString& PNumber,
+                                    const QString& PNameContact) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (!normalise(PNumberPhone, number) || !present(PNumber, number))
+        return;
+    deferred(number, Delay::Random, [number, PNumber, PNameContact](IConsole& console) {
+        console.Requests().SendContact(number, PNumber, PNameContact);
+    });
+}
+
+void ZEzuvedOperations::SendButtons(const QString& phoneNumber, const QString& titleText,
+                                    const QString& buttons, const QString& footerText, const QString& etapa) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (!normalise(phoneNumber, number) || !present(titleText, number))
+        return;
+    deferred(number, Delay::Random, [number, titleText, buttons, footerText, etapa](IConsole& console) {
+        TScriptRequests& requests = console.Requests();
+        requests.ReadMessages(number);
+        requests.SendButtons(number, titleText, buttons, footerText, QString());
+        if (!etapa.isEmpty())
+            requests.ReadMessagesAndDelete(number);
+    });
+}
+
+void ZEzuvedOperations::SendButtonList(const QString& phoneNumber, const QString& titleText1,
+                                       const QString& titleText2, const QString& titleButton,
+                                       const QString& options, const QString& etapa) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (!normalise(phoneNumber, number))
+        return;
+    if (isBlank(titleText1) || isBlank(titleText2) || isBlank(titleButton)) {
+        report(InjectText(TTextKey::Text_NothingToSend), number);
+        return;
+    }
+    deferred(number, Delay::Random,
+             [number, titleText1, titleText2, titleButton, options, etapa](IConsole& console) {
+                 TScriptRequests& requests = console.Requests();
+                 requests.ReadMessages(number);
+                 requests.SendButtonList(number, titleText1, titleText2, titleButton, options, QString());
+                 if (!etapa.isEmpty())
+                     requests.ReadMessagesAndDelete(number);
+             });
+}
+
+void ZEzuvedOperations::sendPool(const QString& PGroupID, const QString& PTitle, const QString& PSurvey) {
+    if (!OperationsAllowed())
+        return;
+    QString group;
+    if (!normalise(PGroupID, group) || !present(PTitle, PTitle))
+        return;
+    deferred(group, Delay::Random, [group, PTitle, PSurvey](IConsole& console) {
+        console.Requests().SendPool(group, PTitle, PSurvey);
+    });
+}
+
+void ZEzuvedOperations::createGroup(const QString& PGroupName, const QString& PParticipantNumber) {
+    if (!OperationsAllowed())
+        return;
+    QString participant;
+    if (!normalise(PParticipantNumber, participant) || !present(PGroupName, participant))
+        return;
+    deferred(participant, Delay::Random, [PGroupName, participant](IConsole& console) {
+        console.Requests().CreateGroup(PGroupName, participant);
+    });
+}
+
+void ZEzuvedOperations::CheckDelivered() {
+    if (OperationsAllowed())
+        deferred(QString(), Delay::Random, [](IConsole& console) { console.Requests().CheckDelivered(); });
+}
+
+void ZEzuvedOperations::GetUnReadMessages() {
+    if (OperationsAllowed())
+        deferred(QString(), Delay::Random, [](IConsole& console) { console.Requests().GetUnreadMessages(); });
+}
+
+void ZEzuvedOperations::CheckIsValidNumber(const QString& PNumberPhone) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumberPhone, number))
+        deferred(number, Delay::None,
+                 [number](IConsole& console) { console.Requests().CheckIsValidNumber(number); });
+}
+
+void ZEzuvedOperations::NewCheckIsValidNumber(const QString& PNumberPhone) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumberPhone, number))
+        deferred(number, Delay::None,
+                 [number](IConsole& console) { console.Requests().NewCheckIsValidNumber(number); });
+}
+
+void ZEzuvedOperations::GroupAddParticipant(const QString& PIDGroup, const QString& PNumber) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumber, number))
+        deferred(PIDGroup, Delay::None, [PIDGroup, number](IConsole& console) {
+            console.Requests().GroupAddParticipant(PIDGroup, number);
+        });
+}
+
+void ZEzuvedOperations::GroupRemoveParticipant(const QString& PIDGroup, const QString& PNumber) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumber, number))
+        deferred(PIDGroup, Delay::None, [PIDGroup, number](IConsole& console) {
+            console.Requests().GroupRemoveParticipant(PIDGroup, number);
+        });
+}
+
+void ZEzuvedOperations::GroupPromoteParticipant(const QString& PIDGroup, const QString& PNumber) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumber, number))
+        deferred(PIDGroup, Delay::None, [PIDGroup, number](IConsole& console) {
+            console.Requests().GroupPromoteParticipant(PIDGroup, number);
+        });
+}
+
+void ZEzuvedOperations::GroupDemoteParticipant(const QString& PIDGroup, const QString& PNumber) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumber, number))
+        deferred(PIDGroup, Delay::None, [PIDGroup, number](IConsole& console) {
+            console.Requests().GroupDemoteParticipant(PIDGroup, number);
+        });
+}
+
+void ZEzuvedOperations::GroupDelete(const QString& PIDGroup) {
+    if (OperationsAllowed() && present(PIDGroup, PIDGroup))
+        deferred(PIDGroup, Delay::None,
+                 [PIDGroup](IConsole& console) { console.Requests().GroupDelete(PIDGroup); });
+}
+
+void ZEzuvedOperations::GroupJoinViaLink(const QString& PLinkGroup) {
+    if (OperationsAllowed() && present(PLinkGroup, PLinkGroup))
+        deferred(PLinkGroup, Delay::None,
+                 [PLinkGroup](IConsole& console) { console.Requests().GroupJoinViaLink(PLinkGroup); });
+}
+
+void ZEzuvedOperations::GroupLeave(const QString& PIDGroup) {
+    if (OperationsAllowed() && present(PIDGroup, PIDGroup))
+        deferred(PIDGroup, Delay::None,
+                 [PIDGroup](IConsole& console) { console.Requests().GroupLeave(PIDGroup); });
+}
+
+void ZEzuvedOperations::GroupRemoveInviteLink(const QString& PIDGroup) {
+    if (OperationsAllowed() && present(PIDGroup, PIDGroup))
+        deferred(PIDGroup, Delay::None,
+                 [PIDGroup](IConsole& console) { console.Requests().revokeGroupInviteLink(PIDGroup); });
+}
+
+void ZEzuvedOperations::listGroupContacts(const QString& PIDGroup) {
+    if (OperationsAllowed() && present(PIDGroup, PIDGroup))
+        deferred(PIDGroup, Delay::None, [PIDGroup](IConsole& console) {
+            console.Requests().listGroupContacts(PIDGroup);
+            console.Requests().listGroupAdmins(PIDGroup);
+        });
+}
+
+void ZEzuvedOperations::Logtout() {
+    if (OperationsAllowed())
+        deferred(QString(), Delay::None, [](IConsole& console) { console.Requests().Logout(); });
+}
+
+// ---- immediate operations
+
+void ZEzuvedOperations::ReadMessages(const QString& vID) {
+    if (!OperationsAllowed())
+        return;
+    const bool andDelete = OperationAutoDelete();
+    immediate([vID, andDelete](IConsole& console) {
+        if (andDelete)
+            console.Requests().ReadMessagesAndDelete(vID);
+        else
+            console.Requests().ReadMessages(vID);
+    });
+}
+
+void ZEzuvedOperations::deleteConversation(const QString& PNumberPhone) {
+    if (OperationsAllowed())
+        immediate(
+            [PNumberPhone](IConsole& console) { console.Requests().ReadMessagesAndDelete(PNumberPhone); });
+}
+
+void ZEzuvedOperations::GetStatusContact(const QString& PNumber) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumber, number))
+        immediate([number](IConsole& console) { console.Requests().getStatus(number); });
+}
+
+void ZEzuvedOperations::CleanALLChat(const QString& PNumber) {
+    if (!OperationsAllowed())
+        return;
+    QString number;
+    if (normalise(PNumber, number))
+        immediate([number](IConsole& console) { console.Requests().CleanChat(number); });
+}
+
+void ZEzuvedOperations::GetGroupInviteLink(const QString& PIDGroup) {
+    if (OperationsAllowed() && present(PIDGroup, PIDGroup))
+        immediate([PIDGroup](IConsole& console) { console.Requests().getGroupInviteLink(PIDGroup); });
+}
+
+void ZEzuvedOperations::SetProfileName(const QString& vName) {
+    if (OperationsAllowed())
+        immediate([vName](IConsole& console) { console.Requests().setNewName(vName); });
+}
+
+void ZEzuvedOperations::SetStatus(const QString& vStatus) {
+    if (OperationsAllowed())
+        immediate([vStatus](IConsole& console) { console.Requests().setNewStatus(vStatus); });
+}
+
+void ZEzuvedOperations::GetMe() {
+    if (OperationsAllowed())
+        immediate([](IConsole& console) { console.Requests().fGetMe(); });
+}
+
+void ZEzuvedOperations::GetAllContacts() {
+    if (OperationsAllowed())
+        immediate([](IConsole& console) { console.Requests().GetAllContacts(false); });
+}
+
+void ZEzuvedOperations::GetAllGroups() {
+    if (OperationsAllowed())
+        immediate([](IConsole& console) { console.Requests().GetAllGroups(false); });
+}
+
+void ZEzuvedOperations::GetAllChats() {
+    if (OperationsAllowed())
+        immediate([](IConsole& console) { console.Requests().GetAllChats(); });
+}
+
+void ZEzuvedOperations::GetBatteryStatus() {
+    if (OperationsAllowed())
+        immediate([](IConsole& console) { console.Requests().GetBatteryLevel(); });
+}
+
+void ZEzuvedOperations::CheckIsConnected() {
+    if (OperationsAllowed())
+        immediate([](IConsole& console) { console.Requests().CheckIsConnected(); });
+}
+
+void ZEzuvedOperations::getProfilePicThumb(const QString& AProfilePicThumbURL) {
+    if (OperationsAllowed())
+        immediate([AProfilePicThumbURL](IConsole& console) {
+            console.Requests().GetProfilePicThumbURL(AProfilePicThumbURL);
+        });
+}
+
+std::shared_ptr<TChatClass> ZEzuvedOperations::GetChat(int Pindex) const {
+    const std::shared_ptr<const TChatList> chats = KeptChatList();
+    if (!chats || Pindex < 0 || static_cast<std::size_t>(Pindex) >= chats->result.size())
+        return nullptr;
+    return chats->result[static_cast<std::size_t>(Pindex)];
+}
+
+std::shared_ptr<TContactClass> ZEzuvedOperations::GetContact(int) const {
+    return nullptr;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "bridge/common/BridgeOperations.h"
+#include "bridge/component/TChatScheduler.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IConsole;
+class TChatClass;
+class TChatList;
+class TContactClass;
+class ZEzuvedAdjusteNumber;
+
+// The bridge component's operations on chats, messages and groups. Any thread may call them; the caller
+// returns at once. Arguments are copied and checked on the caller's thread (a number the normaliser rejects
+// throws EZEzuvedError there, other bad arguments are reported through the component's OnErroAndWarning), and
+// the console calls run later on the component's (GUI) thread. Deferred operations wait a random 0 ..
+// Config.AutoDelay-1 ms on a timer; two operations for the same chat reach the page in the order they were
+// called. With no console, or once the component is closing, operations do nothing.
+class ZEzuvedOperations : public QObject, public IBridgeOperations {
+    Q_OBJECT
+public:
+    explicit ZEzuvedOperations(QObject* owner = nullptr);
+
+    // Deferred operations.
+    void Send(const QString& PNumberPhone, const QString& PMessage,
+              const QString& PEtapa = QString()) override;
+    void SendFile(const QString& PNumberPhone, const QString& PFileName, const QString& PMessage);
+    void SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
+                    const QString& vMess) override;
+    void SendLinkPreview(const QString& PNumberPhone, const QString& PVideoLink, const QString& PMessage);
+    void SendLocation(const QString& PNumberPhone, const QString& PLat, const QString& PLng,
+                      const QString& PMessage);
+    void SendContact(const QString& PNumberPhone, const QString& PNumber,
+                     const QString& PNameContact = QString());
+    void SendButtons(const QString& phoneNumber, const QString& titleText, const QString& buttons,
+                     const QString& footerText, const QString& etapa = QString());
+    void SendButtonList(const QString& phoneNumber, const QString& titleText1, const QString& titleText2,
+                        const QString& titleButton, const QString& options, const QString& etapa = QString());
+    void sendPool(const QString& PGroupID, const QString& PTitle, const QString& PSurvey);
+    void createGroup(const QString& PGroupName, const QString& PParticipantNumber);
+    void CheckDelivered();
+    void GetUnReadMessages();
+    void CheckIsValidNumber(const QString& PNumberPhone);
+    void NewCheckIsValidNumber(const QString& PNumberPhone);
+    void GroupAddParticipant(const QString& PIDGroup, const QString& PNumber);
+    void GroupRemoveParticipant(const QString& PIDGroup, const QString& PNumber);
+    void GroupPromoteParticipant(const QString& PIDGroup, const QString& PNumber);
+    void GroupDemoteParticipant(const QString& PIDGroup, const QString& PNumber);
+    void GroupDelete(const QString& PIDGroup);
+    void GroupJoinViaLink(const QString& PLinkGroup);
+    void GroupLeave(const QString& PIDGroup);
+    void GroupRemoveInviteLink(const QString& PIDGroup);
+    void listGroupContacts(const QString& PIDGroup);
+    void Logtout();
+
+    // Immediate operations: at once when called on the component's thread (a console failure then reaches
+    // the caller), otherwise handed to that thread (where a console failure ends them silently).
+    void ReadMessages(const QString& vID) override;
+    void deleteConversation(const QString& PNumberPhone);
+    void GetStatusContact(const QString& PNumber);
+    void CleanALLChat(const QString& PNumber);
+    void GetGroupInviteLink(const QString& PIDGroup);
+    void SetProfileName(const QString& vName);
+    void SetStatus(const QString& vStatus);
+    void GetMe();
+    void GetAllContacts();
+    void GetAllGroups();
+    void GetAllChats();
+    void GetBatteryStatus();
+    void CheckIsConnected();
+    void getProfilePicThumb(const QString& AProfilePicThumbURL);
+    // The chat at Pindex of the list kept from the last full chat list; none outside it or without one.
+    std::shared_ptr<TChatClass> GetChat(int Pindex) const;
+    std::shared_ptr<TContactClass> GetContact(int Pindex) const;
+
+    // Operations waiting for their delay.
+    int PendingOperations() const { return FScheduler.Pending(); }
+
+protected:
+    using ConsoleCalls = std::function<void(IConsole&)>;
+
+    // What the operations need of the component. Marked "any thread" are called from callers' threads.
+    virtual IConsole* OperationConsole() const = 0; // component's thread
+    virtual bool OperationsAllowed() const = 0;     // any thread: a console exists and nothing is closing
+    virtual ZEzuvedAdjusteNumber& Numbers() = 0;    // any thread
+    virtual int OperationAutoDelay() const = 0;     // any thread
+    virtual bool OperationAutoDelete() const = 0;   // any thread
+    virtual std::shared_ptr<const TChatList> KeptChatList() const = 0; // any thread
+    // Raises OnErroAndWarning; called on the component's thread only.
+    virtual void RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) = 0;
+
+    // Drops the operations still waiting (the component is closing).
+    void DropPendingOperations() { FScheduler.Clear(); }
+
+private:
+    enum class Delay { Random, None };
+
+    bool onOwnThread() const;
+    // Reports a failed check on the component's thread (queued from other threads).
+    void report(const QString& PError, const QString& PInfoAdc);
+    // Normalises a number; false (reported) when the result is no chat identifier.
+    bool normalise(const QString& PNumber, QString& number, const QString& errorPrefix = QString());
+    bool present(const QString& value, const QString& infoAdc);
+    void deferred(const QString& chat, Delay delay, ConsoleCalls calls);
+    void immediate(ConsoleCalls calls);
+    void runSilently(const ConsoleCalls& calls);
+    bool encodeFile(const QString& PFileName, const QString& number, QString& content);
+
+    TChatScheduler FScheduler;
+};

@@ -1,0 +1,171 @@
+#include "ComponentFixture.h"
+
+#include "bridge/component/ZEzuvedConfig.h"
+#include "bridge/records/TChatList.h"
+#include "bridge/records/TResultQRCodeClass.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+// Records the request texts instead of running them.
+class ScriptCollector : public IScriptRunner {
+public:
+    void ExecuteJS(const QString& PScript, TRunMode, const QString&, int) override { scripts << PScript; }
+    void ReleaseConnection() override {}
+    QStringList scripts;
+};
+
+} // namespace
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void letRun(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QStringList scriptsOf(const std::function<void(TScriptRequests&)>& calls) {
+    ScriptCollector collector;
+    TScriptRequests requests(collector);
+    calls(requests);
+    return collector.scripts;
+}
+
+QByteArray readyScript() {
+    QByteArray text = "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\r\n//1.0;3.8.1.0;78.3.0\r\n";
+    text +=
+        "if (!window.Store) { window.Store = {}; }\r\nwindow.WAPI = {};\r\nwindow.Store.Chat.find = 1;\r\n";
+    for (int i = 5; i < 1400; ++i)
+        text += "// line\r\n";
+    return text;
+}
+
+void ComponentFixture::SetUp() {
+    ASSERT_TRUE(FDir.isValid());
+    TDialogs::setHandler([this](TDialogs::Kind kind, const QString&, const QString& text) {
+        dialogs.push_back({kind, text});
+        return questionAnswer;
+    });
+}
+
+void ComponentFixture::TearDown() {
+    component.reset();
+    letRun(0);
+    TDialogs::resetHandler();
+}
+
+void ComponentFixture::makeComponent(bool withScript) {
+    if (withScript) {
+        QFile file(folder() + u8("js.abr"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(readyScript());
+    }
+    runtime = std::make_unique<TCEFConfig>(folder() + u8("chatbotbrivo"));
+    ASSERT_TRUE(runtime->StartMainProcess({u8("chatbotbrivo")}));
+    runtime->UpdateDateIniFile();
+    component = std::make_unique<ZEzuved>(*runtime);
+    component->setConsoleFactory([this]() -> std::unique_ptr<IConsole> {
+        auto made = std::make_unique<FakeConsole>(log, closeBehaviour);
+        console = made.get();
+        return made;
+    });
+}
+
+void ComponentFixture::recordEvents() {
+    ZEzuved& c = *component;
+    const auto named = [this](const char* name) { return [this, name](QObject*) { events << u8(name); }; };
+    c.OnGetUnReadMessages = [this](std::shared_ptr<TChatList> chats) {
+        events << QStringLiteral("OnGetUnReadMessages(%1)").arg(chats ? int(chats->result.size()) : -1);
+    };
+    c.OnGetChatList = [this](std::shared_ptr<TChatList> chats) {
+        events << QStringLiteral("OnGetChatList(%1)").arg(chats ? int(chats->result.size()) : -1);
+    };
+    c.OnGetAllContactList = [this](auto record) {
+        events << QStringLiteral("OnGetAllContactList(%1)").arg(bool(record));
+    };
+    c.OnGetAllGroupList = [this](auto record) {
+        events << QStringLiteral("OnGetAllGroupList(%1)").arg(bool(record));
+    };
+    c.OnGetAllGroupAdmins = [this](auto record) {
+        events << QStringLiteral("OnGetAllGroupAdmins(%1)").arg(bool(record));
+    };
+    c.OnGetAllGroupContacts = [this](auto record) {
+        events << QStringLiteral("OnGetAllGroupContacts(%1)").arg(bool(record));
+    };
+    c.OnGetQrCode = [this](QObject*, std::shared_ptr<TResultQRCodeClass> code) {
+        events << QStringLiteral("OnGetQrCode(%1)").arg(code ? code->AQrCode : u8("null"));
+    };
+    c.OnGetStatus = named("OnGetStatus");
+    c.OnConnected = named("OnConnected");
+    c.OnDisconnected = named("OnDisconnected");
+    c.OnDisconnectedBrute = named("OnDisconnectedBrute");
+    c.OnAfterInjectJS = named("OnAfterInjectJS");
+    c.OnAfterInitialize = named("OnAfterInitialize");
+    c.OnLowBattery = named("OnLowBattery");
+    c.OnGetBatteryLevel = named("OnGetBatteryLevel");
+    c.OnIsConnected = [this](QObject*, bool connected) {
+        events << QStringLiteral("OnIsConnected(%1)").arg(connected);
+    };
+    c.OnGetCheckIsValidNumber = [this](QObject*, const QString& number, bool valid) {
+        events << QStringLiteral("OnGetCheckIsValidNumber(%1,%2)").arg(number).arg(valid);
+    };
+    c.OnNewGetNumber = [this](auto record) {
+        events << QStringLiteral("OnNewGetNumber(%1)").arg(bool(record));
+    };
+    c.OnGetProfilePicThumb = [this](QObject*, const QString& base64) {
+        events << QStringLiteral("OnGetProfilePicThumb(%1)").arg(base64);
+    };
+    c.OnGetMyNumber = named("OnGetMyNumber");
+    c.OnGetIsDelivered = named("OnGetIsDelivered");
+    c.OnGetStatusMessage = [this](auto record) {
+        events << QStringLiteral("OnGetStatusMessage(%1)").arg(bool(record));
+    };
+    c.OnGetInviteGroup = [this](const QString& invite) {
+        events << QStringLiteral("OnGetInviteGroup(%1)").arg(invite);
+    };
+    c.OnGetMe = [this](auto record) { events << QStringLiteral("OnGetMe(%1)").arg(bool(record)); };
+    c.OnGetIncomingCall = [this](auto record) {
+        events << QStringLiteral("OnGetIncomingCall(%1)").arg(bool(record));
+    };
+    c.OnUpdateJS = named("OnUpdateJS");
+    c.OnErroAndWarning = [this](QObject*, const QString& error, const QString& info) {
+        events << QStringLiteral("OnErroAndWarning(%1|%2)").arg(error, info);
+    };
+}
+
+FakeConsole& ComponentFixture::readyConsole() {
+    EXPECT_TRUE(component->ConsolePronto());
+    EXPECT_NE(console, nullptr);
+    return *console;
+}
+
+void ComponentFixture::notify(TTypeHeader header, const QString& value,
+                              std::shared_ptr<TClassPadrao> record) {
+    component->Int_OnNotificationCenter(header, value, std::move(record));
+}
+
+void ComponentFixture::login() {
+    readyConsole();
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
+    ASSERT_TRUE(waitUntil([this] { return component->Authenticated(); }, 2000));
+}
