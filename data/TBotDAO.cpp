@@ -843,8 +843,8 @@ QList<TCobrancaAberta> TBotDAO::ListaCobrancasAbertas() {
 
 TRegistroAprovacao TBotDAO::RegistraAprovacao(const QString& orderId, const QString& pagamentoId, int pedido,
                                               int cliente) {
+    IniciaTransacao(); // outside the guard: a failure here has nothing of ours to undo
     try {
-        IniciaTransacao();
         // Locks the lines; none left unpaid means another path has already recorded this payment.
         const int pendentes = RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
                                                           "order_id = ? AND pagamento_id IS NULL FOR UPDATE"),
@@ -881,8 +881,8 @@ bool TBotDAO::pagamentoGravado(const QString& orderId, const QString& pagamentoI
 }
 
 bool TBotDAO::MarcaPagamentoEnviado(const QString& orderId) {
+    IniciaTransacao();
     try {
-        IniciaTransacao();
         const int devidas = RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE "
                                                         "order_id = ? AND pagamento_id IS NOT NULL AND "
                                                         "pagamento_enviado = ? FOR UPDATE"),
