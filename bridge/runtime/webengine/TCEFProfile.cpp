@@ -1,9 +1,11 @@
 #include "bridge/runtime/webengine/TCEFProfile.h"
 
+#include "bridge/common/LogAdd.h"
 #include "bridge/runtime/TCEFConfig.h"
 
 #include <QDir>
 #include <QWebEngineProfile>
+#include <qtwebenginecoreglobal.h>
 
 QWebEngineProfile* CreateRuntimeProfile(const TCEFConfig& config, QObject* parent) {
     // A named profile keeps its data on disk; the default one would forget the login.
@@ -25,4 +27,25 @@ void ApplyRuntimeToProfile(const TCEFConfig& config, QWebEngineProfile& profile)
     profile.setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     if (!config.UserAgent().isEmpty())
         profile.setHttpUserAgent(config.UserAgent());
+}
+
+QString ChromiumVersion() {
+    return QString::fromLatin1(qWebEngineChromiumVersion());
+}
+
+QString CheckChromiumVersion() {
+    const QString version = ChromiumVersion();
+    LogAdd(QStringLiteral("Chromium ") + version + QStringLiteral(" (Qt WebEngine ") +
+               QString::fromLatin1(qWebEngineVersion()) + QLatin1Char(')'),
+           QStringLiteral("TCEFConfig"));
+    if (version.section(QLatin1Char('.'), 0, 0).toInt() >= RecommendedChromiumMajor)
+        return QString();
+    const QString warning =
+        QStringLiteral(
+            "Chromium %1 is older than %2: WhatsApp Web may refuse this browser; build with Qt 6.8 or later")
+            .arg(version)
+            .arg(RecommendedChromiumMajor);
+    LogAdd(warning, QStringLiteral("WARNING TCEFConfig"));
+    qWarning("%s", qUtf8Printable(warning));
+    return warning;
 }

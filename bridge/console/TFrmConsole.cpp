@@ -1,0 +1,743 @@
+#include "bridge/console/TFrmConsole.h"
+
+#include "bridge/common/LogAdd.h"
+#include "bridge/common/ZEzuvedError.h"
+#include "bridge/component/IConsoleOwner.h"
+#include "bridge/console/ConsolePictures.h"
+#include "bridge/console/TConsolePage.h"
+#include "bridge/console/TExternalUrl.h"
+#include "bridge/console/TFrmQRCode.h"
+#include "bridge/console/TSystemMemory.h"
+#include "bridge/records/TChatList.h"
+#include "bridge/records/TClassAllGroupContacts.h"
+#include "bridge/records/TQrCodeClass.h"
+#include "bridge/records/TRetornoAllContacts.h"
+#include "bridge/runtime/TCEFConfig.h"
+#include "bridge/runtime/webengine/TCEFProfile.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <cmath>
+
+namespace {
+
+using T = TTypeHeader;
+
+// Clicks the page's "recarregar" button when one shows (an expired QR code), once a minute. Installed once
+// per page: the title changes often after login (the unread count), and every install would add a timer.
+const QString reloadButtonScript = QStringLiteral(
+    "if (!window.__zezuvedRecarregar) { window.__zezuvedRecarregar = window.setInterval(function() {"
+    " var all = Array.prototype.slice.call(document.querySelectorAll(\"button\"));"
+    " for (var i = 0; i < all.length; i++) {"
+    " if ((all[i].innerText || \"\").toLowerCase().indexOf(\"recarregar\") >= 0) { all[i].click(); break; } }"
+    " }, 60000); }");
+
+bool chromiumChecked = false;
+
+} // namespace
+
+TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
+    : QWidget(parent), FConfig(config), FRequests(*this), FDispatcher(*this),
+      FAnswers(new TConsoleAnswerQueue(this)) {
+    FDirTemp = QDir::toNativeSeparators(QDir::tempPath());
+    if (!FDirTemp.endsWith(QDir::separator()))
+        FDirTemp += QDir::separator();
+    buildWindow();
+    FrmQRCode = new TFrmQRCode(this);
+    FrmQRCode->CLoseForm = [this] { Int_FrmQRCodeClose(); };
+    FrmQRCode->OnTimerGetQrCode = [this] { OnTimerGetQrCode(); };
+    FrmQRCode->hide();
+    FTimerMonitoring.setInterval(FTimings.MonitoringMs);
+    FTimerConnect.setInterval(FTimings.ConnectMs);
+    connect(&FTimerMonitoring, &QTimer::timeout, this, &TFrmConsole::OnTimerMonitoring);
+    connect(&FTimerConnect, &QTimer::timeout, this, &TFrmConsole::OnTimerConnect);
+    FCountBatteryMax = (60 / (10000 / 1000)) * 3;
+    FShutdownWatchdog.setSingleShot(true);
+    connect(&FShutdownWatchdog, &QTimer::timeout, this, &TFrmConsole::ForceBrowserDown);
+    connect(FAnswers, &TConsoleAnswerQueue::AnswerReady, this, &TFrmConsole::onAnswer);
+}
+
+TFrmConsole::~TFrmConsole() {
+    FTimerConnect.stop();
+    FTimerMonitoring.stop();
+    FShutdownWatchdog.stop();
+    ResetEvents();
+    FrmQRCode->setPodeFechar(true);
+    FrmQRCode->TimerGetQrCode().stop();
+    FrmQRCode->OnTimerGetQrCode = nullptr;
+    if (FConfig.Chromium() && FConfig.Chromium() == FView.data())
+        FConfig.setChromium(nullptr);
+    // The pages go before their profile, also one whose deletion is still pending.
+    qDeleteAll(Pnl_Geral->findChildren<QWebEngineView*>(Qt::FindDirectChildrenOnly));
+    delete FProfile;
+}
+
+void TFrmConsole::setTimings(const TTimings& timings) {
+    FTimings = timings;
+    FTimerMonitoring.setInterval(FTimings.MonitoringMs);
+    FTimerConnect.setInterval(FTimings.ConnectMs);
+}
+
+void TFrmConsole::buildWindow() {
+    setWindowTitle(QStringLiteral("CHAT BOOT WHATSAP"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(885, 519);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Pnl_Geral = new QFrame(this);
+    auto* browserHost = new QVBoxLayout(Pnl_Geral);
+    browserHost->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Pnl_Geral, 1);
+
+    Pnl_Top = new QFrame(this);
+    Pnl_Top->setFixedHeight(22);
+    Pnl_Top->setFrameShape(QFrame::Box);
+    Pnl_Top->setStyleSheet(QStringLiteral("QFrame { background: white; }"));
+    auto* bar = new QHBoxLayout(Pnl_Top);
+    bar->setContentsMargins(2, 0, 2, 0);
+    Img_Brasil = new QLabel(Pnl_Top);
+    Img_Brasil->setPixmap(ConsolePictures::BrazilFlag(14));
+    Img_LogoInject = new QLabel(Pnl_Top);
+    Img_LogoInject->setPixmap(ConsolePictures::ComponentLogo(16));
+    Lbl_Caption = new QLabel(Pnl_Top);
+    Lbl_Caption->setAlignment(Qt::AlignCenter);
+    Lbl_Caption->setStyleSheet(QStringLiteral("color: silver;"));
+    lbl_Versao = new QLabel(Pnl_Top);
+    lbl_Versao->setFixedWidth(82);
+    lbl_Versao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = lbl_Versao->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    lbl_Versao->setFont(small);
+    bar->addWidget(Img_Brasil);
+    bar->addWidget(Img_LogoInject);
+    bar->addWidget(Lbl_Caption, 1);
+    bar->addWidget(lbl_Versao);
+    layout->addWidget(Pnl_Top);
+    for (QLabel* label : {lbl_Versao, Img_LogoInject, Img_Brasil})
+        label->installEventFilter(this);
+    Lbl_Caption->setText(InjectText(TTextKey::Text_ComponentTitle));
+    lbl_Versao->setText(QStringLiteral("V. ") + QString::fromLatin1(TCEFConfig::ZEzuvedVersion));
+}
+
+void TFrmConsole::showEvent(QShowEvent* event) {
+    Lbl_Caption->setText(InjectText(TTextKey::Text_ComponentTitle));
+    lbl_Versao->setText(QStringLiteral("V. ") + QString::fromLatin1(TCEFConfig::ZEzuvedVersion));
+    QWidget::showEvent(event);
+}
+
+QString TFrmConsole::VersionHint() const {
+    return TSystemMemory::Current().Hint();
+}
+
+bool TFrmConsole::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter)
+        lbl_Versao->setToolTip(VersionHint());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmConsole::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Minimising hides the window instead: it has no place in the task bar of its own.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
+}
+
+void TFrmConsole::closeEvent(QCloseEvent* event) {
+    if (FCanClose) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide(); // closing by the user only hides the window
+}
+
+void TFrmConsole::setOwner(IConsoleOwner* owner) {
+    if (owner == FOwner)
+        return;
+    if (owner && (!FConfig.Initialized() || !owner->ScriptReady()))
+        throw EZEzuvedError(InjectText(TTextKey::Text_NoRuntimeObject));
+    FOwner = owner;
+}
+
+QWebEnginePage* TFrmConsole::Page() const {
+    return FPage.data();
+}
+
+void TFrmConsole::Form_Start() {
+    LPaginaId = 0;
+    setFixedSize(1000, 605);
+    Pnl_Geral->setEnabled(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFrmConsole::Form_Normal() {
+    SetZoom(FOwner ? FOwner->Zoom() : 0);
+    Pnl_Geral->setEnabled(true);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(1000, 605);
+    LPaginaId = 20;
+}
+
+// ---- Browser --------------------------------------------------------------------------------------------
+
+void TFrmConsole::Connect() {
+    if (FConfig.ErrorInt())
+        return;
+    if (!FConectado) {
+        if (!chromiumChecked) {
+            chromiumChecked = true;
+            CheckChromiumVersion();
+        }
+        Form_Start();
+        SendNotificationCenterDirect(T::Th_Connecting);
+        createBrowser();
+        FConectado = FPage != nullptr;
+    }
+    if (FConectado)
+        FTimerMonitoring.start();
+    else
+        FTimerMonitoring.stop();
+    if (!FConectado) {
+        SendNotificationCenterDirect(T::Th_Disconnected);
+        throw EZEzuvedError(InjectText(TTextKey::Text_BrowserCreateError));
+    }
+    attachEvents();
+}
+
+void TFrmConsole::createBrowser() {
+    if (FPage)
+        return;
+    if (!FProfile) {
+        FProfile = CreateRuntimeProfile(FConfig, this);
+        connect(FProfile, &QWebEngineProfile::downloadRequested, this, &TFrmConsole::onDownload);
+    }
+    const QUrl home(FConfig.WhatsAppWebAddress());
+    FView = new QWebEngineView(Pnl_Geral);
+    FView->setContextMenuPolicy(Qt::NoContextMenu);
+    FPage = new TConsolePage(FProfile, home, FView);
+    FView->setPage(FPage);
+    Pnl_Geral->layout()->addWidget(FView);
+    connect(FPage, &QWebEnginePage::titleChanged, this, &TFrmConsole::onTitleChanged);
+    connect(FPage, &QWebEnginePage::loadStarted, this, &TFrmConsole::onLoadStarted);
+    connect(FPage, &TConsolePage::consoleMessage, this, &TFrmConsole::onConsoleMessage);
+    connect(FPage, &QWebEnginePage::newWindowRequested, this, &TFrmConsole::onNewWindow);
+    connect(FPage, &QWebEnginePage::renderProcessTerminated, this, &TFrmConsole::onRenderProcessTerminated);
+    try {
+        FConfig.setChromium(FView);
+    } catch (const EZEzuvedError& error) {
+        LogAdd(error.Message(), QStringLiteral("ERROR TFrmConsole"));
+    }
+    FPage->load(home);
+    // The browser is created: the connect timer runs until the login is seen and the script injected.
+    FTimerConnect.start();
+    QTimer::singleShot(FTimings.BrowserStartMs, this, &TFrmConsole::checkBrowserStarted);
+}
+
+void TFrmConsole::checkBrowserStarted() {
+    if (!FConectado || !FPage || FPage->renderProcessPid() > 0 || FClosing)
+        return;
+    // The browser never came up: the console is as after a failed creation.
+    LogAdd(InjectText(TTextKey::Text_BrowserCreateError), QStringLiteral("ERROR TFrmConsole"));
+    FTimerMonitoring.stop();
+    FTimerConnect.stop();
+    destroyBrowser();
+    FConectado = false;
+    SendNotificationCenterDirect(T::Th_Disconnected);
+    ErrorInternal(InjectText(TTextKey::Text_BrowserCreateError), FConfig.WhatsAppWebAddress());
+}
+
+void TFrmConsole::destroyBrowser() {
+    if (FConfig.Chromium() && FConfig.Chromium() == FView.data())
+        FConfig.setChromium(nullptr);
+    if (FPage) {
+        disconnect(FPage, nullptr, this, nullptr);
+        FPage->triggerAction(QWebEnginePage::Stop);
+    }
+    if (FView) {
+        FView->hide();
+        // Deleted once the current event is over: a page signal may be on the stack.
+        FView->deleteLater();
+    }
+    FView = nullptr;
+    FPage = nullptr;
+    FInjected = false;
+    ++FPageGeneration;
+}
+
+void TFrmConsole::onTitleChanged() {
+    if (!FEventsAttached)
+        return;
+    ++LPaginaId;
+    if (LPaginaId > 3 && LPaginaId < 10) {
+        Form_Normal();
+        FRecovering = false;
+        if (FOwner)
+            SendNotificationCenterDirect(T::Th_Connected);
+    }
+    if (LPaginaId <= 3 && FFormType == TFormQrCodeType::Ft_Http)
+        SetZoom(-2);
+    ExecuteJSDir(reloadButtonScript);
+}
+
+void TFrmConsole::onLoadStarted() {
+    // Every start of the page counts its titles again: a reload of the QR code page is no login.
+    const bool wasLoggedIn = loggedIn();
+    ++FPageGeneration;
+    LPaginaId = 0;
+    if (wasLoggedIn && FEventsAttached)
+        pageRestarted();
+}
+
+void TFrmConsole::onConsoleMessage(const QString& text) {
+    if (FEventsAttached)
+        FAnswers->Post(text);
+}
+
+void TFrmConsole::onAnswer(const std::shared_ptr<const TConsoleAnswer>& answer) {
+    if (FEventsAttached && answer)
+        FDispatcher.ExecuteCommandConsole(*answer);
+}
+
+void TFrmConsole::onNewWindow(QWebEngineNewWindowRequest& request) {
+    // Not handled here, so the popup is not created; a web address goes to the system's browser.
+    if (FEventsAttached)
+        TExternalUrl::Open(request.requestedUrl());
+}
+
+void TFrmConsole::onDownload(QWebEngineDownloadRequest* download) {
+    LogAdd(QStringLiteral("download refused: ") + download->url().toString(), QStringLiteral("CONSOLE"));
+    download->cancel();
+}
+
+void TFrmConsole::onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status,
+                                            int exitCode) {
+    LogAdd(QStringLiteral("the page's process ended (status %1, code %2)").arg(status).arg(exitCode),
+           QStringLiteral("ERROR TFrmConsole"));
+    if (!FEventsAttached || FClosing)
+        return;
+    if (loggedIn())
+        pageRestarted();
+    LPaginaId = 0;
+    requestReload();
+}
+
+// ---- Script ---------------------------------------------------------------------------------------------
+
+void TFrmConsole::ExecuteJS(const QString& PScript, TRunMode PMode, const QString& PSource, int PStartLine) {
+    if (FConfig.ErrorInt())
+        return;
+    if (PMode == TRunMode::Unchecked) {
+        ExecuteJSDir(PScript, PSource, PStartLine);
+        return;
+    }
+    if (!FConectado)
+        throw EZEzuvedError(InjectText(TTextKey::Text_NotConnected));
+    if (!FPage)
+        return;
+    if (PMode == TRunMode::Direct) {
+        ExecuteJSDir(PScript, PSource, PStartLine);
+        return;
+    }
+    // Deferred: runs after the caller returns, only while this console and its page still exist.
+    QTimer::singleShot(0, this,
+                       [this, PScript, PSource, PStartLine] { ExecuteJSDir(PScript, PSource, PStartLine); });
+}
+
+void TFrmConsole::ExecuteJSDir(const QString& PScript, const QString&, int) {
+    if (FPage)
+        FPage->runJavaScript(PScript, QWebEngineScript::MainWorld);
+}
+
+void TFrmConsole::StartMonitor(int PSeconds) {
+    FRequests.StartMonitor(PSeconds);
+}
+
+void TFrmConsole::StopMonitor() {
+    try {
+        FRequests.StopMonitor();
+    } catch (const std::exception&) {
+    }
+}
+
+void TFrmConsole::ISLoggedin() {
+    FRequests.ISLoggedin();
+}
+
+void TFrmConsole::ReleaseConnection() {
+    FRequests.setGettingContact(false);
+    SendNotificationCenterDirect(T::Th_Initialized);
+}
+
+void TFrmConsole::SendNotificationCenterDirect(TTypeHeader PTypeHeader,
+                                               std::shared_ptr<TClassPadrao> PRecord) {
+    FHeaderAtual = PTypeHeader;
+    if (FOwner)
+        FOwner->Int_OnNotificationCenter(PTypeHeader, QString(), std::move(PRecord));
+}
+
+void TFrmConsole::SetZoom(int level) {
+    if (level == Fzoom)
+        return;
+    Fzoom = level;
+    // A zoom level L of the old runtime is a factor of 1.2^L; positive levels only reset.
+    if (FPage)
+        FPage->setZoomFactor(level < 0 ? std::pow(1.2, level) : 1.0);
+}
+
+void TFrmConsole::StopWebBrowser() {
+    LPaginaId = 0;
+    StopMonitor();
+    FTimerConnect.stop();
+    FTimerMonitoring.stop();
+    if (FPage)
+        FPage->triggerAction(QWebEnginePage::Stop);
+    SendNotificationCenterDirect(T::Th_Abort);
+    LPaginaId = 0;
+}
+
+void TFrmConsole::ReloaderWeb() {
+    if (!FConectado || !FPage)
+        return;
+    FPage->triggerAction(QWebEnginePage::Stop);
+    // Chromium ignores a reload issued in the same turn as the stop of a load still going on.
+    QTimer::singleShot(0, this, [this] {
+        if (FPage)
+            FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    });
+}
+
+// ---- Timers ---------------------------------------------------------------------------------------------
+
+void TFrmConsole::OnTimerConnect() {
+    FTimerConnect.stop();
+    if (!FOwner || FOwner->Status() != TStatusType::Server_Connected || !FPage) {
+        FTimerConnect.start();
+        return;
+    }
+    injectScript();
+}
+
+void TFrmConsole::injectScript() {
+    const quint64 generation = FPageGeneration;
+    const auto samePage = [this, generation] {
+        return generation == FPageGeneration && FConectado && FOwner;
+    };
+    ExecuteJSDir(FOwner->InjectScript().join(QLatin1Char('\n')));
+    FInjected = true;
+    QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
+        if (!samePage())
+            return;
+        FOwner->AfterInjectJS();
+        if (!samePage())
+            return;
+        StartMonitor(FOwner->SecondsMonitor());
+        QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
+            if (samePage())
+                SendNotificationCenterDirect(T::Th_Initializing);
+        });
+    });
+}
+
+void TFrmConsole::OnTimerMonitoring() {
+    if (QCoreApplication::closingDown())
+        return;
+    FTimerMonitoring.stop();
+    if (FOwner && FOwner->TestConnect()) {
+        try {
+            if (FMonitorLowBattry && GetAutoBatteryLeveL())
+                FRequests.GetBatteryLevel();
+            ISLoggedin();
+        } catch (const std::exception& error) {
+            LogAdd(QString::fromUtf8(error.what()), QStringLiteral("ERROR TFrmConsole"));
+        }
+    }
+    if (FConectado)
+        FTimerMonitoring.start();
+}
+
+bool TFrmConsole::GetAutoBatteryLeveL() {
+    if (!FConectado)
+        return false;
+    if (++FCountBattery <= FCountBatteryMax)
+        return false;
+    FCountBattery = 0;
+    return true;
+}
+
+// ---- QR code --------------------------------------------------------------------------------------------
+
+void TFrmConsole::StartQrCode(TFormQrCodeType mode, bool showConsole) {
+    FFormType = mode;
+    if (mode == TFormQrCodeType::Ft_Http) {
+        FrmQRCode->hide();
+        SendNotificationCenterDirect(T::Th_ConnectingFt_HTTP);
+        FRequests.QRCodeWeb_Start();
+        if (showConsole)
+            ShowWindow();
+        return;
+    }
+    if (mode == TFormQrCodeType::Ft_None && !(FOwner && FOwner->HasGetQrCodeHandler()))
+        throw EZEzuvedError(InjectText(TTextKey::Text_NoQrCodeHandler));
+    SendNotificationCenterDirect(T::Th_ConnectingFt_Desktop);
+    if (!FrmQRCode->isVisible())
+        FrmQRCode->ShowForm(mode);
+}
+
+void TFrmConsole::StopQrCode(TFormQrCodeType mode) {
+    FrmQRCode->hide();
+    if (mode == TFormQrCodeType::Ft_Http)
+        DisConnect();
+}
+
+void TFrmConsole::StopQrCodePolling() {
+    FrmQRCode->TimerGetQrCode().stop();
+}
+
+bool TFrmConsole::QrWindowVisible() const {
+    return FrmQRCode->isVisible();
+}
+
+void TFrmConsole::ShowQrWindow(TFormQrCodeType mode) {
+    FrmQRCode->ShowForm(mode);
+}
+
+void TFrmConsole::ShowWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFrmConsole::OnTimerGetQrCode() {
+    FrmQRCode->TimerGetQrCode().stop();
+    try {
+        if (FFormType == TFormQrCodeType::Ft_Http)
+            FRequests.QRCodeWeb_Start();
+        else
+            FRequests.QRCodeForm_Start();
+    } catch (const std::exception&) {
+        // no page yet: the next tick asks again
+    }
+    FrmQRCode->TimerGetQrCode().start();
+}
+
+void TFrmConsole::ProcessQrCode(std::shared_ptr<TQrCodeClass> PQrCode) {
+    if (!PQrCode)
+        return;
+    if (PQrCode->Tags & (TQrCodeTag::TQR_Http | TQrCodeTag::TQR_Img)) {
+        FrmQRCode->hide(); // the page offered an address instead of a picture
+        return;
+    }
+    if (!PQrCode->result || !PQrCode->result->AImageDif)
+        return;
+    FrmQRCode->ShowQrCode(PQrCode->result->AQrCodeImage);
+    if (FOwner && FOwner->HasGetQrCodeHandler())
+        FOwner->GetQrCode(PQrCode->result);
+}
+
+void TFrmConsole::Int_FrmQRCodeClose() {
+    if (FFormType == TFormQrCodeType::Ft_Desktop)
+        StopWebBrowser();
+}
+
+// ---- Recovery -------------------------------------------------------------------------------------------
+
+void TFrmConsole::pageRestarted() {
+    FInjected = false;
+    LPaginaId = 0;
+    if (!FRecovering) {
+        FRecovering = true;
+        LogAdd(QStringLiteral("the page started again after login; waiting for the login"),
+               QStringLiteral("TFrmConsole"));
+        SendNotificationCenterDirect(T::Th_Connecting);
+    }
+    if (FConectado)
+        FTimerConnect.start();
+}
+
+void TFrmConsole::ConnectionLost() {
+    if (FClosing || !FConectado)
+        return;
+    LogAdd(QStringLiteral("the page reports a lost connection; reloading"), QStringLiteral("TFrmConsole"));
+    if (loggedIn())
+        pageRestarted();
+    requestReload();
+}
+
+void TFrmConsole::requestReload() {
+    if (FReloadPending || !FConectado)
+        return;
+    FReloadPending = true;
+    qint64 wait = 0;
+    if (FLastRecoveryReload.isValid())
+        wait = qMax<qint64>(0, FTimings.RecoveryIntervalMs - FLastRecoveryReload.elapsed());
+    QTimer::singleShot(static_cast<int>(wait), this, [this] {
+        FReloadPending = false;
+        if (!FPage || FClosing)
+            return;
+        FLastRecoveryReload.start();
+        if (FPage->url().isEmpty())
+            FPage->load(QUrl(FConfig.WhatsAppWebAddress()));
+        else
+            FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    });
+}
+
+// ---- Shutdown -------------------------------------------------------------------------------------------
+
+void TFrmConsole::DisConnect() {
+    if (!FConectado)
+        return;
+    try {
+        FrmQRCode->TimerGetQrCode().stop();
+        FTimerConnect.stop();
+        FTimerMonitoring.stop();
+        StopMonitor();
+        ClearLastQrcodeCtr();
+        destroyBrowser();
+    } catch (const std::exception& error) {
+        LogAdd(QString::fromUtf8(error.what()), QStringLiteral("ERROR TFrmConsole"));
+    }
+    LPaginaId = 0;
+    FConectado = false;
+    const quint64 chain = FCloseChain;
+    QTimer::singleShot(10, this, [this, chain] {
+        if (chain == FCloseChain)
+            browserClosed();
+    });
+}
+
+void TFrmConsole::browserClosed() {
+    FDisconnectedSent = true;
+    SendNotificationCenterDirect(T::Th_Disconnected);
+    const quint64 chain = FCloseChain;
+    QTimer::singleShot(150, this, [this, chain] {
+        if (chain != FCloseChain)
+            return;
+        FDestroyingSent = true;
+        SendNotificationCenterDirect(T::Th_Destroying);
+        if (FClosing)
+            closeAfterDestroying();
+    });
+}
+
+void TFrmConsole::RequestClose() {
+    if (FClosing)
+        return;
+    FClosing = true;
+    FCanClose = false;
+    FShutdownWatchdog.start(FTimings.ShutdownBoundMs);
+    SendNotificationCenterDirect(T::Th_Disconnecting);
+    ResetEvents();
+    hide();
+    if (FConectado) {
+        DisConnect();
+    } else {
+        const quint64 chain = FCloseChain;
+        QTimer::singleShot(10, this, [this, chain] {
+            if (chain == FCloseChain)
+                browserClosed();
+        });
+    }
+}
+
+void TFrmConsole::closeAfterDestroying() {
+    const quint64 chain = FCloseChain;
+    QTimer::singleShot(200, this, [this, chain] {
+        if (chain == FCloseChain)
+            finishClose();
+    });
+}
+
+void TFrmConsole::ForceBrowserDown() {
+    if (FDestroySent)
+        return;
+    ++FCloseChain; // the orderly steps still pending stop here
+    FClosing = true;
+    ResetEvents();
+    FTimerConnect.stop();
+    FTimerMonitoring.stop();
+    FrmQRCode->TimerGetQrCode().stop();
+    destroyBrowser();
+    FConectado = false;
+    LPaginaId = 0;
+    if (!FDisconnectedSent) {
+        FDisconnectedSent = true;
+        SendNotificationCenterDirect(T::Th_Disconnected);
+    }
+    if (!FDestroyingSent) {
+        FDestroyingSent = true;
+        SendNotificationCenterDirect(T::Th_Destroying);
+    }
+    finishClose();
+}
+
+void TFrmConsole::finishClose() {
+    if (FDestroySent)
+        return;
+    FShutdownWatchdog.stop();
+    FTimerConnect.stop();
+    FTimerMonitoring.stop();
+    FCanClose = true;
+    FrmQRCode->setPodeFechar(true);
+    FrmQRCode->close();
+    close();
+    FDestroySent = true;
+    // The last step: the owner may drop the console when it hears it.
+    SendNotificationCenterDirect(T::Th_Destroy);
+}
+
+// ---- Effects of the answers -----------------------------------------------------------------------------
+
+void TFrmConsole::Notify(TTypeHeader PTypeHeader, std::shared_ptr<TClassPadrao> PRecord) {
+    SendNotificationCenterDirect(PTypeHeader, std::move(PRecord));
+}
+
+void TFrmConsole::NotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
+                                     std::shared_ptr<TClassPadrao> PRecord) {
+    if (FOwner)
+        FOwner->Int_OnNotificationCenter(PTypeHeader, PValue, std::move(PRecord));
+}
+
+void TFrmConsole::ErrorInternal(const QString& PError, const QString& PInfoAdc) {
+    if (FOwner)
+        FOwner->Int_OnErroInterno(PError, PInfoAdc);
+}
+
+void TFrmConsole::HideQrWindow() {
+    FrmQRCode->hide();
+}
+
+void TFrmConsole::GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) {
+    if (FOwner)
+        FOwner->GetAllContactList(std::move(PContacts));
+}
+
+void TFrmConsole::GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) {
+    FHeaderAtual = T::Th_GetAllGroupContacts;
+    if (FOwner)
+        FOwner->GetAllGroupContacts(std::move(PContacts));
+}
+
+void TFrmConsole::GetInviteGroup(const QString& PInvite) {
+    if (FOwner)
+        FOwner->GetInviteGroup(PInvite);
+}

@@ -1,0 +1,217 @@
+#pragma once
+
+#include "bridge/common/TFormQrCodeType.h"
+#include "bridge/common/TypeHeader.h"
+#include "bridge/component/IConsole.h"
+#include "bridge/script/IConsoleEffects.h"
+#include "bridge/script/IScriptRunner.h"
+#include "bridge/script/TConsoleAnswerQueue.h"
+#include "bridge/script/TResponseDispatcher.h"
+#include "bridge/script/TScriptRequests.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <memory>
+
+class IConsoleOwner;
+class QFrame;
+class QLabel;
+class QWebEngineDownloadRequest;
+class QWebEngineNewWindowRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+class TCEFConfig;
+class TConsolePage;
+class TFrmQRCode;
+
+// The browser console: the window that hosts WhatsApp Web in Qt WebEngine. It creates the browser with the
+// runtime's profile, notices the login from the page's title changes, injects the command script, starts
+// its monitor, runs the requests in the page and hands the page's console messages to the answer side of
+// the protocol. Every wait is a timer continuation with an upper bound. It lives on the GUI thread; it never
+// deletes itself (the component drops it after Th_Destroy).
+//
+// When the page crashes, reloads or reports a lost connection after login, the console brings it back by
+// itself: the page is reloaded (at most once per recovery interval), the owner hears Th_Connecting, and the
+// login, the injection, the monitor and Th_Initializing follow as after a first start.
+class TFrmConsole : public QWidget, public IConsole, public IScriptRunner, private IConsoleEffects {
+    Q_OBJECT
+
+public:
+    // Intervals and bounds; tests shorten them.
+    struct TTimings {
+        int ConnectMs = 1000;
+        int MonitoringMs = 10000;
+        int InjectPauseMs = 40;
+        int BrowserStartMs = 15000; // the render process must have started by then
+        int RecoveryIntervalMs = 15000;
+        int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
+    };
+
+    explicit TFrmConsole(TCEFConfig& config, QWidget* parent = nullptr);
+    ~TFrmConsole() override;
+
+    void setTimings(const TTimings& timings);
+    const TTimings& Timings() const { return FTimings; }
+
+    // IConsole
+    void setOwner(IConsoleOwner* owner) override;
+    void setMonitorLowBattry(bool value) override { FMonitorLowBattry = value; }
+    void Connect() override;
+    bool Conectado() const override { return FConectado; }
+    void RequestClose() override;
+    void ForceBrowserDown() override;
+    void DisConnect() override;
+    void StopWebBrowser() override;
+    void ReloaderWeb() override;
+    void SetZoom(int level) override;
+    void StartQrCode(TFormQrCodeType mode, bool showConsole) override;
+    void StopQrCode(TFormQrCodeType mode) override;
+    void StopQrCodePolling() override;
+    bool QrWindowVisible() const override;
+    void ShowQrWindow(TFormQrCodeType mode) override;
+    bool WindowVisible() const override { return isVisible(); }
+    void ShowWindow() override;
+    TScriptRequests& Requests() override { return FRequests; }
+    std::shared_ptr<const TChatList> ChatList() const override { return FChatList; }
+
+    // IScriptRunner: throws EZEzuvedError (Text_NotConnected) while not connected; does nothing while the
+    // runtime carries its error flag or without a page.
+    void ExecuteJS(const QString& PScript, TRunMode PMode,
+                   const QString& PSource = QStringLiteral("about:blank"), int PStartLine = 0) override;
+    void ReleaseConnection() override;
+
+    // Runs the script in the page's main frame at once, with no checks.
+    void ExecuteJSDir(const QString& PScript, const QString& PSource = QStringLiteral("about:blank"),
+                      int PStartLine = 0);
+    void StartMonitor(int PSeconds);
+    void StopMonitor();
+    void ISLoggedin();
+    void SendNotificationCenterDirect(TTypeHeader PTypeHeader,
+                                      std::shared_ptr<TClassPadrao> PRecord = nullptr);
+    void ProcessQrCode(std::shared_ptr<TQrCodeClass> PQrCode) override;
+
+    // State, for the component's status and for tests.
+    int PaginaId() const { return LPaginaId; }
+    int Zoom() const { return Fzoom; }
+    TTypeHeader HeaderAtual() const { return FHeaderAtual; }
+    TFormQrCodeType FormType() const { return FFormType; }
+    bool MonitorLowBattry() const { return FMonitorLowBattry; }
+    TFrmQRCode* FormQrCode() const { return FrmQRCode; }
+    QWebEnginePage* Page() const;
+    QWebEngineProfile* Profile() const { return FProfile; }
+    const QString& DirTemp() const { return FDirTemp; }
+    // The lines of the memory hint shown over the version label.
+    QString VersionHint() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void Form_Start();
+    void Form_Normal();
+    void createBrowser();
+    void destroyBrowser();
+    void checkBrowserStarted();
+    void attachEvents() { FEventsAttached = true; }
+    void ResetEvents() { FEventsAttached = false; }
+
+    // Browser events.
+    void onTitleChanged();
+    void onLoadStarted();
+    void onConsoleMessage(const QString& text);
+    void onAnswer(const std::shared_ptr<const TConsoleAnswer>& answer);
+    void onNewWindow(QWebEngineNewWindowRequest& request);
+    void onDownload(QWebEngineDownloadRequest* download);
+    void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+
+    // Timers.
+    void OnTimerConnect();
+    void injectScript();
+    void OnTimerMonitoring();
+    bool GetAutoBatteryLeveL();
+    void OnTimerGetQrCode();
+    void Int_FrmQRCodeClose();
+
+    // Recovery after login.
+    bool loggedIn() const { return LPaginaId >= 20 || FInjected; }
+    void pageRestarted();
+    void requestReload();
+
+    // Shutdown.
+    void browserClosed();
+    void closeAfterDestroying();
+    void finishClose();
+
+    // IConsoleEffects
+    void Notify(TTypeHeader PTypeHeader, std::shared_ptr<TClassPadrao> PRecord) override;
+    bool HasNotificationCenter() const override { return FOwner != nullptr; }
+    void NotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
+                            std::shared_ptr<TClassPadrao> PRecord) override;
+    void ErrorInternal(const QString& PError, const QString& PInfoAdc) override;
+    void HideQrWindow() override;
+    void ConnectionLost() override;
+    void GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) override;
+    void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) override;
+    void GetInviteGroup(const QString& PInvite) override;
+    void SetChatList(std::shared_ptr<TChatList> PChats) override { FChatList = std::move(PChats); }
+
+    TCEFConfig& FConfig;
+    TTimings FTimings;
+    IConsoleOwner* FOwner = nullptr;
+
+    // Window.
+    QFrame* Pnl_Top = nullptr;
+    QLabel* Img_Brasil = nullptr;
+    QLabel* Img_LogoInject = nullptr;
+    QLabel* Lbl_Caption = nullptr;
+    QLabel* lbl_Versao = nullptr;
+    QFrame* Pnl_Geral = nullptr;
+    TFrmQRCode* FrmQRCode = nullptr;
+
+    // Browser.
+    QWebEngineProfile* FProfile = nullptr; // child of the console, deleted after the view
+    QPointer<QWebEngineView> FView;
+    QPointer<TConsolePage> FPage;
+
+    int LPaginaId = 0;
+    int Fzoom = 1;
+    bool FCanClose = false;
+    QString FDirTemp;
+    bool FConectado = false;
+    QTimer FTimerConnect;
+    QTimer FTimerMonitoring;
+    int FCountBattery = 0;
+    int FCountBatteryMax = 18;
+    TFormQrCodeType FFormType = TFormQrCodeType::Ft_Http;
+    TTypeHeader FHeaderAtual = TTypeHeader::Th_None;
+    std::shared_ptr<TChatList> FChatList;
+    bool FMonitorLowBattry = false;
+    bool FEventsAttached = false;
+
+    TScriptRequests FRequests;
+    TResponseDispatcher FDispatcher;
+    TConsoleAnswerQueue* FAnswers = nullptr;
+
+    // A number per page start: continuations of an older page stop.
+    quint64 FPageGeneration = 0;
+    bool FInjected = false;
+    bool FRecovering = false;
+    bool FReloadPending = false;
+    QElapsedTimer FLastRecoveryReload;
+
+    // Shutdown.
+    bool FClosing = false;
+    bool FDisconnectedSent = false;
+    bool FDestroyingSent = false;
+    bool FDestroySent = false;
+    quint64 FCloseChain = 0; // continuations of the orderly close stop when it is forced
+    QTimer FShutdownWatchdog;
+};
