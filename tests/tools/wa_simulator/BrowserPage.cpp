@@ -21,9 +21,13 @@ void pause(int ms) {
 }
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+    // A page without a view counts as hidden, and Chromium slows the timers of hidden pages; the setting
+    // holds only once the page has its renderer.
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { setVisible(true); });
     connect(this, &QWebEnginePage::titleChanged, this,
             [this](const QString& title) { FTitles.append(title); });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        setVisible(true);
         FLastLoadOk = ok;
         ++FLoads;
     });

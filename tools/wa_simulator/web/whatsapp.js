@@ -589,7 +589,7 @@
     var real = { type: msg.type, body: msg.body, caption: msg.caption };
     if (encryptedFor > 0 && !m.doBot) msg.set({ type: 'ciphertext', body: '', caption: undefined }, { silent: true });
     addMessage(chat, msg);
-    if (!m.doBot) chat.set({ unreadCount: Math.max(0, chat.unreadCount) + 1 });
+    if (!m.doBot) chat.set({ unreadCount: event.chat.naoLidas }); // the server counts
     if (encryptedFor > 0 && !m.doBot) setTimeout(function () { msg.set(real); }, encryptedFor);
     updateTitle();
   }
