@@ -6,6 +6,7 @@
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -207,4 +208,61 @@ TEST(SimulatorRestart, ASessionSurvivesANewProgramStartWithTheSameProfileAndStat
     EXPECT_TRUE(waitUntil([&] { return page.titleChanges() >= 4; }, 10000))
         << page.titles().join(u8(" ¦ ")).toStdString();
     EXPECT_FALSE(page.run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool());
+}
+
+// The rehearsal's path: a person writes on the customer page, the command script in the web client page
+// reports it, the bot's reply comes back to the customer page, formatted, and nothing in it runs as code.
+TEST_F(SimulatorPage, TheCustomerPageWritesAsACustomerAndShowsTheRepliesAsText) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    simulator->scan();
+    ASSERT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    QFile script(QString::fromUtf8(CHATBOT_JS_ABR));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    page->run(QString::fromUtf8(script.readAll()));
+    page->run(u8("startMonitor(1); true"));
+
+    BrowserPage customer(profile.get());
+    ASSERT_TRUE(customer.open(simulator->customerUrl()));
+    EXPECT_EQ(customer.title(), u8("Simulador de clientes do WhatsApp"));
+    customer.run(u8("document.getElementById('telefone').value = '5511987654321';"
+                    "document.getElementById('nome').value = 'Maria';"
+                    "document.getElementById('form-cliente').requestSubmit();"
+                    "document.getElementById('texto').value = 'Quero comprar 😀';"
+                    "document.getElementById('form-mensagem').requestSubmit(); true"));
+    ASSERT_TRUE(waitUntil([&] { return !simulator->messages(u8("5511987654321@c.us")).isEmpty(); }, 10000));
+    EXPECT_EQ(simulator->messages(u8("5511987654321@c.us")).first().text, u8("Quero comprar 😀"));
+    EXPECT_EQ(simulator->messages(u8("5511987654321@c.us")).first().authorName, u8("Maria"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& line : page->console())
+                if (line.contains(u8("Quero comprar 😀")))
+                    return true;
+            return false;
+        },
+        10000));
+
+    page->run(u8(
+        "WAPI.sendMessageToID('5511987654321@c.us', '*Olá* <img src=x onerror=\"window.__pwned=1\">\\nLinha "
+        "2');"
+        "WAPI.sendImage('data:image/"
+        "png;base64,"
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==',"
+        " '5511987654321@c.us', 'catalogo.png', 'Catálogo'); true"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return customer.run(u8("document.querySelectorAll('#mensagens .bolha.bot').length")).toInt() >= 2;
+        },
+        10000));
+    const QString bubble = u8("document.querySelectorAll('#mensagens .bolha.bot')[0]");
+    EXPECT_EQ(customer.run(bubble + u8(".querySelector('strong').textContent")).toString(), u8("Olá"));
+    EXPECT_TRUE(customer.run(bubble + u8(".textContent")).toString().contains(u8("<img src=x")));
+    EXPECT_EQ(customer.run(bubble + u8(".querySelectorAll('br').length")).toInt(), 1);
+    EXPECT_EQ(customer.run(bubble + u8(".querySelectorAll('img').length")).toInt(), 0);
+    EXPECT_TRUE(
+        customer.run(u8("document.querySelectorAll('#mensagens .bolha.bot')[1].querySelector('img').src"))
+            .toString()
+            .startsWith(u8("data:image/png;base64,")));
+    EXPECT_FALSE(customer.run(u8("!!window.__pwned")).toBool());
+    EXPECT_FALSE(page->run(u8("!!window.__pwned")).toBool());
 }
