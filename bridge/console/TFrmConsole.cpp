@@ -587,12 +587,19 @@ void TFrmConsole::requestReload() {
         return;
     FReloadPending = true;
     qint64 wait = 0;
-    if (FLastRecoveryReload.isValid())
-        wait = qMax<qint64>(0, FTimings.RecoveryIntervalMs - FLastRecoveryReload.elapsed());
+    if (FLastRecoveryReload.isValid() && FLastRecoveryReload.elapsed() < FTimings.RecoveryMaxIntervalMs) {
+        // A page that keeps failing is reloaded less and less often.
+        const qint64 gap = qMin<qint64>(qint64(FTimings.RecoveryIntervalMs) << qMin(FRecoveryStreak - 1, 16),
+                                        FTimings.RecoveryMaxIntervalMs);
+        wait = qMax<qint64>(0, gap - FLastRecoveryReload.elapsed());
+    } else {
+        FRecoveryStreak = 0;
+    }
     QTimer::singleShot(static_cast<int>(wait), this, [this] {
         FReloadPending = false;
         if (!FPage || FClosing)
             return;
+        ++FRecoveryStreak;
         FLastRecoveryReload.start();
         if (FPage->url().isEmpty())
             FPage->load(QUrl(FConfig.WhatsAppWebAddress()));

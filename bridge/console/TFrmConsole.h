@@ -47,7 +47,10 @@ public:
         int MonitoringMs = 10000;
         int InjectPauseMs = 40;
         int BrowserStartMs = 15000; // the render process must have started by then
+        // Recovery reloads in a row wait this long after the one before, twice as long each time, at most
+        // the longest interval; after that long without one, the next goes at once again.
         int RecoveryIntervalMs = 15000;
+        int RecoveryMaxIntervalMs = 300000;
         int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
     };
 
@@ -205,6 +208,7 @@ private:
     bool FInjected = false;
     bool FRecovering = false;
     bool FReloadPending = false;
+    int FRecoveryStreak = 0;
     QElapsedTimer FLastRecoveryReload;
 
     // Shutdown.

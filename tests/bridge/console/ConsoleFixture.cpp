@@ -1,0 +1,165 @@
+#include "ConsoleFixture.h"
+
+#include "bridge/common/TIniFile.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QVariant>
+#include <QWebEngineScript>
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+void letRun(int ms) {
+    waitFor([] { return false; }, ms);
+}
+
+void TestOwner::Int_OnNotificationCenter(TTypeHeader type, const QString& value,
+                                         std::shared_ptr<TClassPadrao> record) {
+    notes.push_back({type, value, record});
+    switch (type) {
+    case TTypeHeader::Th_Connecting:
+        status = TStatusType::Server_Connecting;
+        break;
+    case TTypeHeader::Th_Connected:
+        status = TStatusType::Server_Connected;
+        break;
+    case TTypeHeader::Th_Initializing:
+        if (console) {
+            console->Requests().GetMyNumber();
+            console->Requests().GetAllContacts(true);
+        }
+        break;
+    case TTypeHeader::Th_Initialized:
+        status = TStatusType::Inject_Initialized;
+        break;
+    case TTypeHeader::Th_Disconnecting:
+        status = TStatusType::Server_Disconnecting;
+        break;
+    case TTypeHeader::Th_Disconnected:
+        status = TStatusType::Server_Disconnected;
+        break;
+    case TTypeHeader::Th_Destroying:
+        status = TStatusType::Inject_Destroying;
+        break;
+    case TTypeHeader::Th_Destroy:
+        status = TStatusType::Inject_Destroy;
+        break;
+    case TTypeHeader::Th_Abort:
+        status = TStatusType::Server_Disconnected;
+        break;
+    default:
+        break;
+    }
+}
+
+int TestOwner::count(TTypeHeader type) const {
+    return static_cast<int>(
+        std::count_if(notes.begin(), notes.end(), [type](const Note& n) { return n.type == type; }));
+}
+
+QStringList TestOwner::sequence() const {
+    QStringList names;
+    for (const Note& note : notes)
+        names << TypeHeaderName(note.type);
+    return names;
+}
+
+std::vector<std::shared_ptr<TClassPadrao>> TestOwner::records(TTypeHeader type) const {
+    std::vector<std::shared_ptr<TClassPadrao>> found;
+    for (const Note& note : notes)
+        if (note.type == type)
+            found.push_back(note.record);
+    return found;
+}
+
+QStringList ConsoleFixture::commandScript() {
+    QFile file(qEnvironmentVariableIsSet("H3A_DEV_JS")
+                   ? qEnvironmentVariable("H3A_DEV_JS")
+                   : QStringLiteral(CHATBOT_TEST_SOURCE_DIR) + QStringLiteral("/resources/js.abr"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+void ConsoleFixture::SetUp() {
+    TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
+    ASSERT_TRUE(folder.isValid());
+    sim = std::make_unique<TWhatsAppSimulator>();
+    ASSERT_TRUE(sim->start());
+    const QString program = folder.path() + QStringLiteral("/chatbotbrivo");
+    TIniFile(folder.path() + QStringLiteral("/ConfZEzuved.ini"))
+        .WriteString(QStringLiteral("Zezuved Comp"), QStringLiteral("WhatsApp Web"),
+                     sim->webClientUrl().toString());
+    config = std::make_unique<TCEFConfig>(program);
+    ASSERT_TRUE(config->StartMainProcess());
+    owner.script = commandScript();
+    ASSERT_FALSE(owner.script.isEmpty()) << "resources/js.abr is missing";
+}
+
+void ConsoleFixture::TearDown() {
+    if (console)
+        closeConsole();
+    sim->stop();
+    letRun(300); // the browser lets go of the profile's files
+}
+
+void ConsoleFixture::openConsole(TFormQrCodeType mode) {
+    console = std::make_unique<TFrmConsole>(*config);
+    TFrmConsole::TTimings timings;
+    timings.ConnectMs = 200;
+    timings.MonitoringMs = 500;
+    timings.RecoveryIntervalMs = 2000;
+    console->setTimings(timings);
+    owner.console = console.get();
+    console->setOwner(&owner);
+    console->Connect();
+    console->StartQrCode(mode, mode == TFormQrCodeType::Ft_Http);
+}
+
+void ConsoleFixture::logIn() {
+    if (!console)
+        openConsole();
+    // The code must be on the page before the phone can scan it.
+    ASSERT_TRUE(waitFor([&] { return run(QStringLiteral("!!document.querySelector('canvas')")).toBool(); }));
+    sim->scan();
+    ASSERT_TRUE(waitFor([&] { return owner.has(TTypeHeader::Th_Connected); }));
+}
+
+void ConsoleFixture::logInAndInitialize() {
+    logIn();
+    ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }));
+}
+
+QVariant ConsoleFixture::run(const QString& script) {
+    struct Answer {
+        QVariant value;
+        bool done = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    if (!console || !console->Page())
+        return {};
+    console->Page()->runJavaScript(script, QWebEngineScript::MainWorld, [answer](const QVariant& value) {
+        answer->value = value;
+        answer->done = true;
+    });
+    waitFor([&] { return answer->done; }, 10000);
+    return answer->value;
+}
+
+void ConsoleFixture::closeConsole() {
+    console->RequestClose();
+    waitFor([&] { return owner.has(TTypeHeader::Th_Destroy); }, 15000);
+    console.reset();
+    owner.console = nullptr;
+}

@@ -1,0 +1,184 @@
+// The console in a real Chromium against the WhatsApp Web simulator: login by title changes, the script's
+// injection and the initialisation, requests, popups, navigation, downloads and the window.
+#include "ConsoleFixture.h"
+
+#include "bridge/common/ZEzuvedError.h"
+#include "bridge/console/TExternalUrl.h"
+#include "bridge/console/TFrmQRCode.h"
+#include "bridge/records/TChatList.h"
+
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <cmath>
+
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
+}
+
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+using T = TTypeHeader;
+
+} // namespace
+
+TEST_F(ConsoleFixture, TheFourthTitleChangeIsTheLoginThenTheScriptIsInjectedAndTheOwnerInitialised) {
+    openConsole(TFormQrCodeType::Ft_Http);
+    EXPECT_TRUE(console->Conectado());
+    ASSERT_TRUE(waitFor([&] { return run(q("!!document.querySelector('canvas')")).toBool(); }));
+    letRun(500);
+    // the QR code page: at most three title changes, no login, the page shown smaller
+    EXPECT_LE(console->PaginaId(), 3);
+    EXPECT_FALSE(owner.has(T::Th_Connected));
+    EXPECT_EQ(console->Zoom(), -2);
+    EXPECT_NEAR(console->Page()->zoomFactor(), std::pow(1.2, -2), 1e-6);
+    EXPECT_EQ(owner.afterInject, 0) << "no injection before the login";
+
+    sim->scan();
+    ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }));
+    EXPECT_EQ(owner.count(T::Th_Connected), 1);
+    EXPECT_GE(console->PaginaId(), 20);
+    EXPECT_EQ(console->Zoom(), owner.zoom);
+    EXPECT_NEAR(console->Page()->zoomFactor(), 1.0, 1e-6);
+    EXPECT_EQ(owner.afterInject, 1);
+    const QStringList order = owner.sequence();
+    EXPECT_EQ(order.first(), q("Th_Connecting"));
+    EXPECT_LT(order.indexOf(q("Th_Connected")), order.indexOf(q("Th_Initializing")));
+    EXPECT_LT(order.indexOf(q("Th_Initializing")), order.indexOf(q("Th_Initialized")));
+    EXPECT_EQ(run(q("typeof window.WAPI")).toString(), q("object"));
+
+    // later title changes (the unread count) give no second login
+    sim->customerMessage(q("5511987654321"), q("Maria"), q("oi"));
+    letRun(1500);
+    EXPECT_EQ(owner.count(T::Th_Connected), 1);
+    EXPECT_EQ(owner.afterInject, 1);
+}
+
+TEST_F(ConsoleFixture, ReloadingTheQrCodePageIsNoLogin) {
+    openConsole();
+    ASSERT_TRUE(waitFor([&] { return run(q("!!document.querySelector('canvas')")).toBool(); }));
+    int loaded = 0;
+    QObject::connect(console->Page(), &QWebEnginePage::loadingChanged, console.get(),
+                     [&](const QWebEngineLoadingInfo& info) {
+                         loaded += info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                     });
+    for (int i = 1; i <= 3; ++i) {
+        console->ReloaderWeb();
+        ASSERT_TRUE(waitFor([&] { return loaded == i; }, 10000)) << "reload " << i;
+        ASSERT_TRUE(waitFor([&] { return run(q("!!document.querySelector('canvas')")).toBool(); }));
+    }
+    letRun(500);
+    EXPECT_FALSE(owner.has(T::Th_Connected));
+    EXPECT_LE(console->PaginaId(), 3);
+}
+
+TEST_F(ConsoleFixture, RequestsNeedAConnectedConsole) {
+    console = std::make_unique<TFrmConsole>(*config);
+    console->setOwner(&owner);
+    try {
+        console->Requests().GetUnreadMessages();
+        FAIL() << "sent while not connected";
+    } catch (const EZEzuvedError& error) {
+        EXPECT_EQ(error.Message(), q("Você não está conectado ao Servidor de serviço"));
+    }
+    EXPECT_THROW(console->Requests().Send(q("5511@c.us"), q("oi")), EZEzuvedError);
+    console->StartMonitor(3); // unchecked: no page, nothing happens
+    console.reset();
+}
+
+TEST_F(ConsoleFixture, ADeferredRequestRunsAfterTheCallerAndNotWhenTheConsoleIsGone) {
+    logInAndInitialize();
+    run(q("window.__order = []"));
+    console->ExecuteJS(q("window.__order.push('deferred')"), TRunMode::Deferred);
+    console->ExecuteJS(q("window.__order.push('direct')"), TRunMode::Direct);
+    ASSERT_TRUE(waitFor([&] { return run(q("window.__order.length")).toInt() == 2; }));
+    EXPECT_EQ(run(q("window.__order.join(',')")).toString(), q("direct,deferred"));
+
+    console->ExecuteJS(q("window.__order.push('late')"), TRunMode::Deferred);
+    closeConsole(); // the page goes before the deferred script could run
+    letRun(200);
+}
+
+TEST_F(ConsoleFixture, TheRuntimeErrorFlagStopsEverything) {
+    logInAndInitialize();
+    config->SetError();
+    console->ExecuteJS(q("window.__ran = true"), TRunMode::Direct);
+    letRun(300);
+    EXPECT_FALSE(run(q("!!window.__ran")).toBool());
+}
+
+TEST_F(ConsoleFixture, PopupsOpenOnlyWebAddressesOutsideAndNothingInside) {
+    QList<QUrl> opened;
+    TExternalUrl::setHandler([&](const QUrl& url) { opened << url; });
+    logIn();
+    run(q("window.open('https://www.example.com/cardapio?a=1', '_blank');"
+          "window.open('file:///etc/passwd');"
+          "window.open('javascript:alert(1)');"
+          "var a = document.createElement('a'); a.href = 'http://example.org/'; a.target = '_blank';"
+          "document.body.appendChild(a); a.click();"));
+    letRun(1000);
+    TExternalUrl::resetHandler();
+    EXPECT_EQ(opened,
+              (QList<QUrl>{QUrl(q("https://www.example.com/cardapio?a=1")), QUrl(q("http://example.org/"))}));
+    EXPECT_EQ(console->Page()->url().host(), q("127.0.0.1"));
+    EXPECT_FALSE(TExternalUrl::Allowed(QUrl(q("whatsapp://send?phone=1"))));
+}
+
+TEST_F(ConsoleFixture, TheMainFrameStaysOnTheWhatsAppOrigin) {
+    logIn();
+    const QUrl home = console->Page()->url();
+    run(q("location.href = 'https://example.invalid/'"));
+    letRun(1000);
+    EXPECT_EQ(console->Page()->url().host(), home.host());
+    EXPECT_EQ(console->Page()->url().port(), home.port());
+    EXPECT_EQ(console->findChild<QWebEngineView*>()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST_F(ConsoleFixture, DownloadsAreRefused) {
+    logIn();
+    QList<QWebEngineDownloadRequest::DownloadState> states;
+    QObject::connect(console->Profile(), &QWebEngineProfile::downloadRequested, console.get(),
+                     [&](QWebEngineDownloadRequest* download) { states << download->state(); });
+    run(q("var a = document.createElement('a'); a.href = URL.createObjectURL(new Blob(['dados']));"
+          "a.download = 'arquivo.txt'; document.body.appendChild(a); a.click();"));
+    ASSERT_TRUE(waitFor([&] { return !states.isEmpty(); }, 10000));
+    EXPECT_EQ(states.first(), QWebEngineDownloadRequest::DownloadCancelled);
+}
+
+TEST_F(ConsoleFixture, TheWindowHidesInsteadOfClosingAndShowsItsMemoryHint) {
+    openConsole();
+    console->ShowWindow();
+    EXPECT_TRUE(console->WindowVisible());
+    EXPECT_EQ(console->windowTitle(), q("CHAT BOOT WHATSAP"));
+    EXPECT_FALSE(console->close()) << "closed by the user";
+    EXPECT_FALSE(console->isVisible());
+    console->ShowWindow();
+    console->showMinimized();
+    letRun(200);
+    EXPECT_FALSE(console->isVisible());
+
+    const QStringList hint = console->VersionHint().split(QLatin1Char('\n'));
+    ASSERT_EQ(hint.size(), 4);
+    EXPECT_TRUE(hint[0].startsWith(q("Memória usada pela Aplicação: ")));
+    EXPECT_TRUE(hint[0].endsWith(q(" Mb")));
+    EXPECT_GT(hint[0].section(u' ', -2, -2).toInt(), 0);
+    EXPECT_TRUE(hint[3].startsWith(q("Mémoria Carregada: ")));
+    EXPECT_TRUE(hint[3].endsWith(q(" %")));
+}
+
+TEST_F(ConsoleFixture, SetZoomStepsDownAndOnlyResetsForPositiveLevels) {
+    openConsole(TFormQrCodeType::Ft_Desktop);
+    console->SetZoom(-3);
+    EXPECT_NEAR(console->Page()->zoomFactor(), std::pow(1.2, -3), 1e-6);
+    console->Page()->setZoomFactor(0.5);
+    console->SetZoom(-3); // the same level: nothing
+    EXPECT_NEAR(console->Page()->zoomFactor(), 0.5, 1e-6);
+    console->SetZoom(3);
+    EXPECT_NEAR(console->Page()->zoomFactor(), 1.0, 1e-6);
+}

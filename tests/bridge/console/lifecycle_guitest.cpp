@@ -1,0 +1,152 @@
+// The console's shutdown and its recovery, in a real Chromium against the simulator: the orderly close and
+// its bound with a page that hangs, the forced close, and the page brought back after a crash, a reload or
+// a lost connection, without anybody clicking.
+#include "ConsoleFixture.h"
+
+#include "bridge/records/TChatList.h"
+
+#include <QElapsedTimer>
+#include <QWebEngineLoadingInfo>
+
+#include <csignal>
+
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
+}
+
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+using T = TTypeHeader;
+
+class LifecycleTest : public ConsoleFixture {
+protected:
+    // The console went through whole new starts of the page, at least `injections` in all: each login seen
+    // once, the script injected, the owner initialised.
+    void expectRecovered(int injections) {
+        ASSERT_TRUE(waitFor([&] { return owner.afterInject >= injections; }, 60000)) << owner.afterInject;
+        ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }, 30000));
+        EXPECT_EQ(owner.count(T::Th_Connected), owner.afterInject);
+        EXPECT_EQ(owner.count(T::Th_Initializing), owner.afterInject);
+        EXPECT_EQ(run(q("typeof window.WAPI")).toString(), q("object"));
+        EXPECT_FALSE(owner.has(T::Th_ForceDisconnect));
+        EXPECT_FALSE(owner.has(T::Th_Disconnected));
+    }
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, AnOrderlyCloseReportsEveryStepInOrder) {
+    logInAndInitialize();
+    owner.notes.clear();
+    console->RequestClose();
+    ASSERT_TRUE(waitFor([&] { return owner.has(T::Th_Destroy); }, 15000));
+    EXPECT_EQ(owner.sequence(), (QStringList{q("Th_Disconnecting"), q("Th_Disconnected"), q("Th_Destroying"),
+                                             q("Th_Destroy")}));
+    EXPECT_FALSE(console->Conectado());
+    EXPECT_EQ(console->Page(), nullptr);
+    EXPECT_FALSE(console->isVisible());
+    console->RequestClose(); // a second request changes nothing
+    console->ForceBrowserDown();
+    letRun(300);
+    EXPECT_EQ(owner.count(T::Th_Destroy), 1);
+    console.reset();
+}
+
+TEST_F(LifecycleTest, ClosingEndsWithinItsBoundWhenThePageHangs) {
+    logInAndInitialize();
+    const qint64 pid = console->Page()->renderProcessPid();
+    console->ExecuteJS(q("setTimeout(function() { for (;;) {} }, 0)"), TRunMode::Direct);
+    letRun(500);
+    QElapsedTimer clock;
+    clock.start();
+    console->RequestClose();
+    ASSERT_TRUE(waitFor([&] { return owner.has(T::Th_Destroy); }, 20000));
+    EXPECT_LE(clock.elapsed(), 10000);
+    EXPECT_EQ(owner.count(T::Th_Destroy), 1);
+    console.reset();
+    // the spinning page does not outlive its console
+    EXPECT_TRUE(waitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 10000));
+}
+
+TEST_F(LifecycleTest, ForcingTheBrowserDownEndsTheCloseAtOnce) {
+    logInAndInitialize();
+    owner.notes.clear();
+    console->RequestClose();
+    console->ForceBrowserDown();
+    EXPECT_TRUE(owner.has(T::Th_Destroy));
+    letRun(500); // the orderly steps still pending do not run any more
+    EXPECT_EQ(owner.sequence(), (QStringList{q("Th_Disconnecting"), q("Th_Disconnected"), q("Th_Destroying"),
+                                             q("Th_Destroy")}));
+    console.reset();
+}
+
+TEST_F(LifecycleTest, ACrashedPageIsReloadedAndTheScriptInjectedAgain) {
+    logInAndInitialize();
+    const qint64 pid = console->Page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    const qsizetype mark = owner.sequence().size();
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Server_Connecting; }, 10000));
+    expectRecovered(2);
+    const QStringList after = owner.sequence().mid(mark);
+    EXPECT_EQ(after.first(), q("Th_Connecting"));
+    EXPECT_EQ(after.count(q("Th_Connecting")), 1);
+    EXPECT_NE(console->Page()->renderProcessPid(), pid);
+
+    // the page works again: a customer's message reaches the owner
+    sim->customerMessage(q("5511987654321"), q("Maria"), q("voltei"));
+    ASSERT_TRUE(waitFor([&] { return owner.has(T::Th_GetUnreadMessages); }, 30000));
+}
+
+TEST_F(LifecycleTest, APageThatReloadsItselfAfterLoginIsTakenUpAgain) {
+    logInAndInitialize();
+    run(q("setTimeout(function() { location.reload(); }, 0)"));
+    ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Server_Connecting; }, 10000));
+    expectRecovered(2);
+}
+
+TEST_F(LifecycleTest, ALostConnectionReportedByThePageReloadsIt) {
+    logInAndInitialize();
+    int loads = 0;
+    QObject::connect(console->Page(), &QWebEnginePage::loadStarted, console.get(), [&] { ++loads; });
+    sim->dropConnection();
+    ASSERT_TRUE(waitFor([&] { return loads >= 1; }, 30000)) << "the page was not reloaded";
+    sim->restoreConnection();
+    expectRecovered(2);
+}
+
+TEST_F(LifecycleTest, APageThatKeepsCrashingIsReloadedLessAndLessOften) {
+    logInAndInitialize();
+    QList<qint64> reloads;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(console->Page(), &QWebEnginePage::loadStarted, console.get(),
+                     [&] { reloads << clock.elapsed(); });
+    for (int crash = 0; crash < 3; ++crash) {
+        ASSERT_TRUE(waitFor([&] { return console->Page()->renderProcessPid() > 0; }, 10000));
+        const qint64 pid = console->Page()->renderProcessPid();
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        ASSERT_TRUE(waitFor([&] { return reloads.size() == crash + 1; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return console->Page()->renderProcessPid() != pid; }, 10000));
+    }
+    // timers may fire a little early (coarse timers: 5 %)
+    const double interval = console->Timings().RecoveryIntervalMs * 0.9;
+    EXPECT_GE(reloads[1] - reloads[0], interval);
+    EXPECT_GE(reloads[2] - reloads[1], 2 * interval);
+    expectRecovered(2);
+}
+
+TEST_F(LifecycleTest, TheLoginSurvivesARestartOfTheConsole) {
+    logInAndInitialize();
+    closeConsole();
+    owner = TestOwner();
+    owner.script = commandScript();
+    openConsole();
+    // no scan: the session is in the profile's storage on disk
+    ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }, 60000));
+    EXPECT_EQ(sim->sessionCount(), 1);
+}
