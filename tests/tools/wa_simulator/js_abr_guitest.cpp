@@ -675,6 +675,23 @@ TEST_F(JsAbr, ASecondInjectionNeitherReportsTwiceNorRunsTwoMonitors) {
         << "listeners of old copies are detached";
 }
 
+// A hidden page (the console window minimised) gets one timer wake-up a minute after five minutes; here the
+// page's timers stop altogether, and the reports must keep coming.
+TEST_F(JsAbr, TheMonitorKeepsItsPaceWhenThePageTimersAreHeldBack) {
+    const qsizetype mark = session->page->console().size();
+    session->page->run(u8("window.__realSetTimeout = window.setTimeout; startMonitor(1);"
+                          " window.setTimeout = function () { return 0; }; true"));
+    pause(3600);
+    session->page->run(u8("window.setTimeout = window.__realSetTimeout; true"));
+    int reports = 0;
+    const QStringList& lines = session->page->console();
+    for (qsizetype i = mark; i < lines.size(); ++i)
+        if (BuildFromText<TResponseConsoleMessage>(lines[i])->TypeHeader == TTypeHeader::Th_GetUnreadMessages)
+            ++reports;
+    EXPECT_GE(reports, 3) << lines.mid(mark).join(u8("\n")).toStdString();
+    EXPECT_LE(reports, 5);
+}
+
 TEST_F(JsAbr, ALostConnectionIsReportedOnceAndItsReturnAfterwards) {
     session->requests->StartMonitor(1);
     pause(300);
