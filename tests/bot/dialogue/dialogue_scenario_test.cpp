@@ -208,7 +208,7 @@ TEST_F(Dialogo, MenuOption5SendsTheCataloguePictureWithItsCaption) {
         dao->RegistraFolder(bytes);
 
         Responder(c, u"5"_s);
-        const RecordingBridge::Envio& envio = bridge.Envios().last();
+        const RecordingBridge::Envio envio = bridge.Envios().last();
         EXPECT_EQ(envio.tipo, RecordingBridge::Envio::Imagem);
         EXPECT_EQ(envio.numero, QString::fromLatin1(kChat));
         EXPECT_EQ(envio.arquivo, u"file"_s);
