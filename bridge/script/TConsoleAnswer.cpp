@@ -22,8 +22,68 @@
 
 namespace {
 
+bool isHex(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The code unit of a \uXXXX escape starting at `at` (the backslash), or -1.
+int escapedUnit(const QString& text, qsizetype at) {
+    if (at + 5 >= text.size() || text[at] != u'\\' || text[at + 1] != u'u')
+        return -1;
+    for (qsizetype i = at + 2; i < at + 6; ++i)
+        if (!isHex(text[i]))
+            return -1;
+    return text.mid(at + 2, 4).toInt(nullptr, 16);
+}
+
+// JSON.stringify writes a lone surrogate (half of an emoji cut off) as a \uD8xx escape, which a strict
+// parser refuses, and the whole answer, every other message with it, would be lost: such an escape becomes
+// U+FFFD. Pairs and everything else stay as they are.
+QString withoutLoneSurrogates(const QString& text) {
+    if (!text.contains(QLatin1String("\\u"), Qt::CaseInsensitive))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!inString) {
+            inString = c == u'"';
+            out += c;
+            continue;
+        }
+        if (c == u'"') {
+            inString = false;
+            out += c;
+            continue;
+        }
+        if (c != u'\\' || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        const int unit = escapedUnit(text, i);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int next = escapedUnit(text, i + 6);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                out += text.mid(i, 12);
+                i += 11;
+            } else {
+                out += QLatin1String("\\ufffd");
+                i += 5;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            out += QLatin1String("\\ufffd");
+            i += 5;
+        } else {
+            out += text.mid(i, 2); // any other escape, kept whole
+            ++i;
+        }
+    }
+    return out;
+}
+
 template <class R> std::shared_ptr<TRecordRoot> build(const QString& text) {
-    return BuildFromText<R>(text);
+    return BuildFromText<R>(withoutLoneSurrogates(text));
 }
 
 std::shared_ptr<TRecordRoot> recordFor(const TResponseConsoleMessage& envelope) {
@@ -83,7 +143,7 @@ std::shared_ptr<const TConsoleAnswer> TConsoleAnswer::FromConsoleText(const QStr
     if (TConsoleIntake::Check(text) != TConsoleIntake::TVerdict::Envelope)
         return nullptr;
     auto answer = std::make_shared<TConsoleAnswer>();
-    answer->Envelope = BuildFromText<TResponseConsoleMessage>(text);
+    answer->Envelope = BuildFromText<TResponseConsoleMessage>(withoutLoneSurrogates(text));
     if (!dropped(*answer->Envelope))
         answer->Record = recordFor(*answer->Envelope);
     return answer;

@@ -2,17 +2,23 @@
 // injection and the initialisation, requests, popups, navigation, downloads and the window.
 #include "ConsoleFixture.h"
 
+#include "bridge/common/LogAdd.h"
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/console/TExternalUrl.h"
 #include "bridge/console/TFrmQRCode.h"
 #include "bridge/records/TChatList.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <cmath>
+#include <iostream>
 
 extern "C" const char* __asan_default_options() {
     return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
@@ -181,4 +187,48 @@ TEST_F(ConsoleFixture, SetZoomStepsDownAndOnlyResetsForPositiveLevels) {
     EXPECT_NEAR(console->Page()->zoomFactor(), 0.5, 1e-6);
     console->SetZoom(3);
     EXPECT_NEAR(console->Page()->zoomFactor(), 1.0, 1e-6);
+}
+
+TEST_F(ConsoleFixture, HostileConsoleTextsAreDroppedWithoutHoldingTheWindowUp) {
+    const QString logFolder = folder.path() + q("/log/");
+    QDir().mkpath(logFolder);
+    logInAndInitialize();
+    SetLogSettings({true, logFolder});
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat,
+                     [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    heartbeat.start();
+    const int unknownBefore = static_cast<int>(owner.errors.size());
+    run(q("var big = 'x'.repeat(10 * 1024 * 1024);"
+          "console.log(big);"
+          "console.log('{\"name\":\"getUnreadMessages\",\"result\":\"' + big + '\"}');"
+          "console.log('{\"name\":\"getAllChats\",\"result\":' + '['.repeat(200000) + ']'.repeat(200000) + "
+          "'}');"
+          "console.log('{\"name\":\"getAllChats\",\"result\":');"
+          "console.log({name: 'getAllChats'});"
+          "console.log('{\"name\":\"naoExiste\",\"result\":\"dados\"}');"
+          "for (var i = 0; i < 500; ++i) console.log('{\"' + i);"
+          "true"));
+    sim->customerMessage(q("5511987654321"), q("Maria"), q("ainda aqui 😀"));
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& record : owner.records(T::Th_GetUnreadMessages))
+            if (const auto chats = std::dynamic_pointer_cast<TChatList>(record);
+                chats && !chats->result.empty())
+                return chats->result.front()->messages.back()->body == q("ainda aqui 😀");
+        return false;
+    }));
+    heartbeat.stop();
+    SetLogSettings({});
+    EXPECT_EQ(owner.errors.mid(unknownBefore), QStringList{q("Retorno JS.ABR não conhecido|dados")});
+    // the 10 MB texts are logged once each, cut short
+    qint64 logged = 0;
+    for (const QFileInfo& file : QDir(logFolder).entryInfoList(QDir::Files))
+        logged += file.size();
+    EXPECT_LT(logged, 2 * 1024 * 1024);
+    EXPECT_LT(longestGap, 2000) << "the window was held up";
+    std::cout << "longest pause of the window: " << longestGap << " ms\n";
 }

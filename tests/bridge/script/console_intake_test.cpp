@@ -164,3 +164,21 @@ TEST(ConsoleAnswerQueue, GoingAwayWhileBusyDeliversNothingMore) {
     waitFor([] { return false; }, 300);
     EXPECT_EQ(delivered, 0);
 }
+
+TEST_F(IntakeTest, HalfAnEmojiDoesNotCostTheOtherMessagesOfItsAnswer) {
+    RecordingEffects effects;
+    TResponseDispatcher dispatcher(effects);
+    // What JSON.stringify writes for a text holding a lone surrogate, twice encoded like every answer.
+    const QString text = q(R"({"name":"getUnreadMessages","result":"{\"result\":[)"
+                           R"({\"id\":\"1@c.us\",\"messages\":[{\"body\":\"x\\ud83dy \\\\ud83d \\udc00\"}]},)"
+                           R"({\"id\":\"2@c.us\",\"messages\":[{\"body\":\"\\ud83d\\ude00 ok\"}]}]}"})");
+    const auto answer = TConsoleAnswer::FromConsoleText(text);
+    ASSERT_NE(answer, nullptr);
+    dispatcher.ExecuteCommandConsole(*answer);
+    ASSERT_EQ(effects.records.size(), 1u);
+    const auto chats = std::dynamic_pointer_cast<TChatList>(effects.records[0]);
+    ASSERT_NE(chats, nullptr);
+    ASSERT_EQ(chats->result.size(), 2u);
+    EXPECT_EQ(chats->result[0]->messages[0]->body, q("x\uFFFDy \\ud83d \uFFFD"));
+    EXPECT_EQ(chats->result[1]->messages[0]->body, q("😀 ok"));
+}

@@ -2,9 +2,16 @@
 // intended text, and nothing in the text may run as code.
 #include "CapturingRunner.h"
 
+#include "bridge/records/TChatList.h"
 #include "bridge/script/TScriptRequests.h"
 
+#include "tests/bridge/console/ConsoleFixture.h"
+
+#include "bridge/common/TIniFile.h"
+
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -14,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Chromium's own code inside libQt6WebEngineCore (not instrumented) frees some objects through a base class
 // of another size and keeps memory until exit; ASan keeps checking everything else.
@@ -193,3 +201,121 @@ TEST_F(BrowserPage, HostileValuesInOtherPlacesStayInTheirArguments) {
               u8("\"</script>") + QChar(0x2028));
     EXPECT_EQ(buttons[3].toString(), hostile);
 }
+
+namespace {
+
+QString withoutLoneSurrogates(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text.mid(i++, 2);
+        } else {
+            out += text[i].isSurrogate() ? QChar(QChar::ReplacementCharacter) : text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The same texts on the console's own paths: written by a customer in the simulator, read by the command
+// script, delivered by the console as a chat record, and sent back through the console's request.
+class ConsolePathTest : public ::testing::TestWithParam<HostileCase> {
+protected:
+    // The simulator keeps at most this much of a customer's text.
+    static constexpr qsizetype KeptText = 64 * 1024;
+
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(folder.isValid());
+        sim = std::make_unique<TWhatsAppSimulator>();
+        ASSERT_TRUE(sim->start());
+        TIniFile(folder.path() + u8("/ConfZEzuved.ini"))
+            .WriteString(u8("Zezuved Comp"), u8("WhatsApp Web"), sim->webClientUrl().toString());
+        config = std::make_unique<TCEFConfig>(folder.path() + u8("/chatbotbrivo"));
+        ASSERT_TRUE(config->StartMainProcess());
+        QFile script(QStringLiteral(CHATBOT_TEST_SOURCE_DIR) + u8("/resources/js.abr"));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        owner.script = QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'));
+        console = std::make_unique<TFrmConsole>(*config);
+        owner.console = console.get();
+        console->setOwner(&owner);
+        console->Connect();
+        console->StartQrCode(TFormQrCodeType::Ft_Http, false);
+        ASSERT_TRUE(waitFor([] { return runInConsole(u8("!!document.querySelector('canvas')")).toBool(); }));
+        sim->scan();
+        ASSERT_TRUE(waitFor([] { return owner.status == TStatusType::Inject_Initialized; }));
+        runInConsole(
+            u8("window.__pwned = false; window.alert = function() { window.__pwned = true; }; true"));
+    }
+    static void TearDownTestSuite() {
+        console->RequestClose();
+        waitFor([] { return owner.has(TTypeHeader::Th_Destroy); }, 15000);
+        console.reset();
+        sim.reset();
+        config.reset();
+    }
+
+    static QVariant runInConsole(const QString& script) {
+        auto answer = std::make_shared<std::pair<QVariant, bool>>();
+        console->Page()->runJavaScript(script, QWebEngineScript::MainWorld, [answer](const QVariant& value) {
+            *answer = {value, true};
+        });
+        waitFor([&] { return answer->second; }, 10000);
+        return answer->first;
+    }
+
+    // The body of the first unread message of the chat the console delivered since `mark`.
+    static std::optional<QString> deliveredBody(const QString& chatId, std::size_t mark) {
+        for (std::size_t i = mark; i < owner.notes.size(); ++i) {
+            const auto chats = std::dynamic_pointer_cast<TChatList>(owner.notes[i].record);
+            if (owner.notes[i].type != TTypeHeader::Th_GetUnreadMessages || !chats)
+                continue;
+            for (const auto& chat : chats->result)
+                if (chat->id == chatId && !chat->messages.empty())
+                    return chat->messages.front()->body;
+        }
+        return std::nullopt;
+    }
+
+    static QTemporaryDir folder;
+    static std::unique_ptr<TWhatsAppSimulator> sim;
+    static std::unique_ptr<TCEFConfig> config;
+    static TestOwner owner;
+    static std::unique_ptr<TFrmConsole> console;
+    static int customers;
+};
+
+QTemporaryDir ConsolePathTest::folder;
+std::unique_ptr<TWhatsAppSimulator> ConsolePathTest::sim;
+std::unique_ptr<TCEFConfig> ConsolePathTest::config;
+TestOwner ConsolePathTest::owner;
+std::unique_ptr<TFrmConsole> ConsolePathTest::console;
+int ConsolePathTest::customers = 0;
+
+TEST_P(ConsolePathTest, ACustomersTextArrivesWholeAndGoesBackWithoutRunning) {
+    const HostileCase& c = GetParam();
+    const QString phone = u8("55119%1").arg(10000000 + ++customers);
+    const QString chatId = phone + u8("@c.us");
+    const std::size_t mark = owner.notes.size();
+    sim->customerMessage(phone, u8("Cliente \"'</script>"), c.input);
+    ASSERT_TRUE(waitFor([&] { return deliveredBody(chatId, mark).has_value(); }));
+    const QString body = *deliveredBody(chatId, mark);
+    // the server keeps the first 64 KiB of a text (the big case reads the same encoded or not); half a
+    // character arrives as U+FFFD
+    const QString written = withoutLoneSurrogates(c.input.left(KeptText));
+    const QString intended = c.intended.left(KeptText);
+    EXPECT_TRUE(body == written) << "delivered " << body.left(200).toStdString() << " (" << body.size()
+                                 << " units), written " << written.size() << " units";
+
+    console->Requests().Send(chatId, body);
+    ASSERT_TRUE(waitFor([&] { return !sim->botMessages(chatId).isEmpty(); }));
+    const QString echoed = sim->botMessages(chatId).first().text;
+    EXPECT_TRUE(echoed == intended) << "sent " << echoed.left(200).toStdString() << " (" << echoed.size()
+                                    << " units), intended " << intended.size() << " units";
+    EXPECT_FALSE(runInConsole(u8("window.__pwned")).toBool()) << "injected code ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ConsolePathTest, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
