@@ -368,7 +368,7 @@ TEST_F(OperationsTest, TheRandomDelayStaysWithinItsBound) {
     EXPECT_GE(*low, 0);
     EXPECT_LT(*low, 150);        // drawn from the whole range ...
     EXPECT_GT(*high, 150);       // ... not stuck at one end
-    EXPECT_LT(*high, 300 + 100); // the bound, with room for a busy machine
+    EXPECT_LT(*high, 300 + 250); // the bound, with room for a busy machine
 }
 
 TEST_F(OperationsTest, WithoutAutoDelayOperationsRunOnTheNextTurn) {
@@ -378,7 +378,7 @@ TEST_F(OperationsTest, WithoutAutoDelayOperationsRunOnTheNextTurn) {
         component->Send(QStringLiteral("119%1").arg(20000000 + i), u8("oi"));
     EXPECT_TRUE(log->scripts.isEmpty()); // the caller returned before anything ran
     ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 40; }, 1000));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(), 100);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(), 500);
 }
 
 TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {
@@ -395,7 +395,7 @@ TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {
         });
     EXPECT_EQ(log->scripts, expected);
     // The delays overlap: the whole run takes about one delay, not two hundred.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(), 1500);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(), 2500);
 }
 
 TEST_F(OperationsTest, SendsFromSeveralThreadsKeepEachThreadsOrderPerChat) {

@@ -124,7 +124,7 @@ TFrmConsole* BrowserFixture::console() const {
     return dynamic_cast<TFrmConsole*>(FrmConsole());
 }
 
-QVariant BrowserFixture::runInPage(const QString& script) {
+QVariant BrowserFixture::runInPage(const QString& script, int timeoutMs) {
     struct Answer {
         QVariant value;
         bool done = false;
@@ -137,7 +137,7 @@ QVariant BrowserFixture::runInPage(const QString& script) {
         answer->value = value;
         answer->done = true;
     });
-    waitFor([&] { return answer->done; }, 10000);
+    waitFor([&] { return answer->done; }, timeoutMs);
     return answer->value;
 }
 

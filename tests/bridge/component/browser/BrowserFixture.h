@@ -51,8 +51,8 @@ public:
     void scanAndWaitInitialised();
     // The component's console as the real window it is.
     TFrmConsole* console() const;
-    // Runs a script in the console's page and waits for its value.
-    QVariant runInPage(const QString& script);
+    // Runs a script in the console's page and waits for its value (invalid when none came in time).
+    QVariant runInPage(const QString& script, int timeoutMs = 10000);
     // What the QR code on the page's canvas says.
     QString pageQrCode();
 

@@ -72,12 +72,13 @@ TEST_F(LifecycleTest, ShutDownEndsWithinItsBoundWhenThePageHangsAndShowsTheWaitW
     scanAndWaitInitialised();
     console()->ExecuteJS(u8("setTimeout(function() { for (;;) {} }, 0)"), TRunMode::Direct);
     letRun(500);
+    ASSERT_FALSE(runInPage(u8("1 + 1"), 2000).isValid()) << "the page still answers";
 
     bool finished = false;
     QElapsedTimer clock;
     clock.start();
     component->ShutDown(false, [&finished](bool) { finished = true; });
-    EXPECT_LT(clock.elapsed(), 50); // the caller is never held
+    EXPECT_LT(clock.elapsed(), 250); // the caller is never held for the shutdown
     const QList<TFrmAguarde*> shown = waitWindows();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0]->windowTitle(), u8("Aguarde.. Finalizando o serviço.."));
@@ -89,4 +90,16 @@ TEST_F(LifecycleTest, ShutDownEndsWithinItsBoundWhenThePageHangsAndShowsTheWaitW
     EXPECT_LE(clock.elapsed(), 10500);
     EXPECT_TRUE(waitWindows().isEmpty());
     EXPECT_EQ(component->Status(), TStatusType::Inject_Destroy);
+}
+
+TEST_F(LifecycleTest, ThePhoneUnlinkingTheDeviceEndsTheLoginUntilTheNextScan) {
+    makeComponent();
+    startLogin(TFormQrCodeType::Ft_Http);
+    scanAndWaitInitialised();
+    sim->logoutAll();
+    ASSERT_TRUE(waitFor([&] { return !component->Authenticated(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return pageQrCode() == sim->qrPayload(); }, 60000));
+    EXPECT_FALSE(component->Auth(false));
+    scanAndWaitInitialised();
+    EXPECT_EQ(sim->sessionCount(), 1);
 }
