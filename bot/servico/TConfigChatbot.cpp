@@ -31,6 +31,7 @@ TConfigChatbot TConfigChatbot::Ler(const QString& arquivoIni) {
     config.tempoInatividadeMs = tempo >= kTempoMinimoMs ? tempo : TempoInatividadePadraoMs;
     config.pixSandbox = endereco(ini, QStringLiteral("PIX SANDBOX"));
     config.pixProducao = endereco(ini, QStringLiteral("PIX PRODUCAO"));
+    config.jsSha256 = ini.ReadString(kSecao, QStringLiteral("JS SHA256")).trimmed().toLower();
     config.pixIntervaloMs = std::max(0, ini.ReadInteger(kSecao, QStringLiteral("PIX INTERVALO"), 0));
     config.pixEspacamentoMs = std::max(0, ini.ReadInteger(kSecao, QStringLiteral("PIX ESPACAMENTO"), 0));
     return config;

@@ -18,6 +18,8 @@ struct TConfigChatbot {
     // The payment provider's addresses; empty: the program's defaults.
     QUrl pixSandbox;
     QUrl pixProducao;
+    // SHA-256 (hex) the downloaded command script must have; empty: no pin.
+    QString jsSha256;
     // Payment polling: the pause between passes and between two status requests of a pass; 0: the defaults.
     int pixIntervaloMs = 0;
     int pixEspacamentoMs = 0;

@@ -39,7 +39,8 @@ TEST(ConfigChatbot, ReadsEveryKey) {
                                             "INICIAR AUTOMATICO=S\r\nTEMPO INATIVIDADE=60000\r\n"
                                             "PIX SANDBOX=http://127.0.0.1:8081\r\n"
                                             "PIX PRODUCAO=https://pix.example.com/api\r\n"
-                                            "PIX INTERVALO=1000\r\nPIX ESPACAMENTO=50\r\n");
+                                            "PIX INTERVALO=1000\r\nPIX ESPACAMENTO=50\r\n"
+                                            "JS SHA256= ABCDEF0123 \r\n");
     const TConfigChatbot c = TConfigChatbot::Ler(arquivo);
     EXPECT_EQ(c.telefone, u"(11) 98765-4321"_s);
     EXPECT_EQ(c.senhaADM, u"Gerente 1"_s);
@@ -47,6 +48,7 @@ TEST(ConfigChatbot, ReadsEveryKey) {
     EXPECT_EQ(c.tempoInatividadeMs, 60000);
     EXPECT_EQ(c.pixSandbox, QUrl(u"http://127.0.0.1:8081"_s));
     EXPECT_EQ(c.pixProducao, QUrl(u"https://pix.example.com/api"_s));
+    EXPECT_EQ(c.jsSha256, u"abcdef0123"_s);
 
     const TConfigServico s = TConfigServico::DaPasta(pasta.path());
     EXPECT_EQ(s.pix.enderecoSandbox, c.pixSandbox);
