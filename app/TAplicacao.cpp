@@ -1,0 +1,89 @@
+#include "app/TAplicacao.h"
+
+#include "app/TDialogosQt.h"
+#include "app/TLogPrograma.h"
+#include "app/TfrmPrincipal.h"
+#include "bridge/runtime/TCEFConfig.h"
+#include "bridge/texts/TTranslatorInject.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+std::optional<TAplicacao::Opcoes> TAplicacao::LerOpcoes(const QStringList& argumentos,
+                                                        const QString& pastaExecutavel, QString& erro) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ChatBotBrivo: vendas de passaportes pelo WhatsApp."));
+    const QCommandLineOption ajuda({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("ajuda")},
+                                   QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption pasta(QStringLiteral("pasta"),
+                                   QStringLiteral("Pasta com ERP.INI, ConfZEzuved.ini, js.abr, o perfil do "
+                                                  "navegador e os logs (padrão: a pasta do programa)."),
+                                   QStringLiteral("pasta"));
+    const QCommandLineOption iniciar(
+        QStringLiteral("iniciar"), QStringLiteral("Inicia o serviço ao abrir (como INICIAR AUTOMATICO=S)."));
+    parser.addOptions({ajuda, pasta, iniciar});
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // Qt's and Chromium's own switches pass through; a bad value of ours does not.
+    if (!parser.parse(argumentos) && parser.unknownOptionNames().isEmpty()) {
+        erro = parser.errorText();
+        return std::nullopt;
+    }
+    Opcoes opcoes;
+    if (parser.isSet(ajuda)) {
+        opcoes.ajuda = parser.helpText();
+        return opcoes;
+    }
+    opcoes.pasta = QDir::cleanPath(
+        QDir(pastaExecutavel)
+            .absoluteFilePath(parser.isSet(pasta) ? parser.value(pasta) : QStringLiteral(".")));
+    opcoes.iniciar = parser.isSet(iniciar);
+    opcoes.scriptEmbutido = QDir(pastaExecutavel).filePath(QStringLiteral("js.abr"));
+    if (!QDir().mkpath(opcoes.pasta)) {
+        erro = QStringLiteral("Não foi possível criar a pasta ") + opcoes.pasta;
+        return std::nullopt;
+    }
+    return opcoes;
+}
+
+TAplicacao::TAplicacao(Opcoes opcoes) : FOpcoes(std::move(opcoes)) {}
+
+TAplicacao::~TAplicacao() {
+    FJanela.reset();
+    TDialogosQt::Remover();
+    TLogPrograma::Remover();
+}
+
+bool TAplicacao::IniciarRuntime(const QStringList& argumentos) {
+    // The runtime takes its folder from the program file's path.
+    FRuntime = std::make_unique<TCEFConfig>(QDir(FOpcoes.pasta).filePath(QStringLiteral("chatbotbrivo")));
+    TCEFConfig::setGlobalCEFApp(FRuntime.get());
+    if (!FRuntime->StartMainProcess(argumentos))
+        return false;
+    TTranslatorInject::LanguageDefault();
+    return true;
+}
+
+void TAplicacao::prepararScript() const {
+    const QString destino = QDir(FOpcoes.pasta).filePath(QStringLiteral("js.abr"));
+    const QFileInfo origem(FOpcoes.scriptEmbutido);
+    if (!origem.isFile() || QFileInfo(destino) == origem)
+        return;
+    const QFileInfo atual(destino);
+    // A script downloaded later is newer than the one shipped and stays.
+    if (atual.exists() && atual.lastModified() >= origem.lastModified())
+        return;
+    QFile::remove(destino);
+    if (!QFile::copy(origem.filePath(), destino))
+        qWarning().noquote() << "js.abr: cópia para" << destino << "falhou";
+}
+
+void TAplicacao::Iniciar() {
+    TLogPrograma::Instalar(FOpcoes.pasta);
+    TDialogosQt::Instalar();
+    prepararScript();
+    FJanela = std::make_unique<TfrmPrincipal>(*FRuntime, FOpcoes.pasta, FOpcoes.iniciar);
+    TDialogosQt::setJanela(FJanela.get());
+    FJanela->show();
+}

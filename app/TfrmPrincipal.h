@@ -1,0 +1,97 @@
+#pragma once
+
+#include "bot/servico/TResumoCobranca.h"
+#include "bot/servico/TResumoConversa.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class TCEFConfig;
+class TChatList;
+class TListaAvisos;
+class TPainelOperador;
+class TServicoEmThread;
+class ZEzuved;
+
+// The operator's window. It owns the WhatsApp bridge (Inject1) and the service on the bot thread, starts the
+// service, logs WhatsApp in, uploads the catalogue picture, shows the state of the bot and closes the program
+// in order. It never waits for the database, the provider or the dialogue: it hands work over and shows what
+// comes back.
+class TfrmPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int Largura = 787;
+    static constexpr int Altura = 464;
+
+    // pastaPrograma: ERP.INI, the connection file, the logs. iniciarServico: start the service when shown.
+    TfrmPrincipal(TCEFConfig& runtime, const QString& pastaPrograma, bool iniciarServico,
+                  QWidget* parent = nullptr);
+    ~TfrmPrincipal() override;
+
+    ZEzuved& Inject1() const { return *FInject1; }
+    TServicoEmThread& Servico() const { return *FServico; }
+    TListaAvisos& Avisos() const { return *FAvisos; }
+    TPainelOperador& Painel() const { return *FPainel; }
+    QToolButton* SpeedButton1() const { return FSpeedButton1; }
+    QToolButton* SpeedButton2() const { return FSpeedButton2; }
+    QLabel* lblStatus() const { return FlblStatus; }
+    QLineEdit* Edit1() const { return FEdit1; }
+    QLabel* imFluxoQRCode() const { return FimFluxoQRCode; }
+    const QImage& QrCodeAtual() const { return FQrCode; }
+    // The window has closed in order: the bridge is down, the service closed and its thread ended.
+    bool Encerrado() const { return FEncerrado; }
+
+    void FormShow();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Inject1Connected();
+    void Inject1GetUnReadMessages(std::shared_ptr<TChatList> Chats);
+    void Sai1Click();
+
+signals:
+    void Finalizado();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void montarJanela();
+    QWidget* montarTopo();
+    QWidget* montarColunaEsquerda();
+    void configurarInject1();
+    void ligarServico();
+    void atualizarConexao();
+    void mostrarQrCode(const QImage& imagem);
+    void alertar(const QString& texto);
+    void folderCarregado(bool ok, const QString& mensagem);
+    void avisarVersaoDoNavegador();
+    void FormClose();
+    void desligarServico();
+
+    TCEFConfig& FRuntime;
+    QString FPastaPrograma;
+    QString FArquivoIni;
+    bool FIniciarServico;
+    ZEzuved* FInject1; // child
+    std::unique_ptr<TServicoEmThread> FServico;
+    QToolButton* FSpeedButton1 = nullptr;
+    QToolButton* FSpeedButton2 = nullptr;
+    QLabel* FlblStatus = nullptr;
+    QLineEdit* FEdit1 = nullptr;
+    QLabel* FimFluxoQRCode = nullptr;
+    QLabel* FImage3 = nullptr;
+    TListaAvisos* FAvisos = nullptr;
+    TPainelOperador* FPainel = nullptr;
+    QImage FQrCode;
+    bool FMostrada = false;
+    bool FPerguntando = false;
+    bool FEncerrando = false;
+    bool FEncerrado = false;
+};

@@ -1,0 +1,527 @@
+// Sales through the whole program: the real window, bridge, browser and service in this process, the WhatsApp
+// Web simulator and the payment provider double as programs of their own (so their memory is not counted
+// here), and the private MariaDB server. Twenty customers buy at once; each finished customer is replaced by
+// a new, distinct one. Prints sales per minute, the bot's reply latency (median and 99th percentile), the
+// longest stall of the GUI thread and the resident memory of this process (and of the browser's own
+// processes) at each milestone of purchases.
+//
+//   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--inatividade 6000]
+//               [--pix-intervalo 500] [--pix-espacamento 1]
+//
+// Build in Release. The payment polling periods default to fast values so thousands of purchases finish in
+// reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing.
+#include "Vigia.h"
+
+#include "app/TAplicacao.h"
+#include "app/TfrmPrincipal.h"
+#include "bridge/common/TIniFile.h"
+#include "bridge/component/ZEzuved.h"
+#include "data/TArquivoConexao.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Opcoes {
+    int clientes = 20;
+    int compras = 5000;
+    QList<int> marcos{1000, 5000};
+    int inatividadeMs = 6000;
+    int pixIntervaloMs = 500;
+    int pixEspacamentoMs = 1;
+};
+
+// Resident memory in kB of a process, from the kernel's own figures; 0 when unknown.
+qint64 RssKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmRSS:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// The browser's processes (and any other descendants of this one).
+qint64 RssDescendentesKb() {
+    QHash<qint64, qint64> pai;
+    for (const QString& nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numero = false;
+        const qint64 pid = nome.toLongLong(&numero);
+        if (!numero)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray texto = stat.readAll();
+        const QList<QByteArray> campos = texto.mid(texto.lastIndexOf(')') + 2).split(' ');
+        pai.insert(pid, campos.value(1).toLongLong());
+    }
+    qint64 total = 0;
+    const qint64 eu = ::getpid();
+    for (auto it = pai.cbegin(); it != pai.cend(); ++it) {
+        qint64 p = it.value();
+        for (int profundidade = 0; p > 1 && p != eu && profundidade < 16; ++profundidade)
+            p = pai.value(p, 0);
+        if (p == eu)
+            total += RssKb(it.key());
+    }
+    return total;
+}
+
+// A valid CPF made from nine digits.
+QString Cpf(int semente) {
+    QString digitos = QStringLiteral("%1").arg(100000000 + semente % 800000000, 9, 10, QChar(u'0'));
+    for (int peso = 10; peso <= 11; ++peso) {
+        int soma = 0;
+        for (int i = 0; i < digitos.size(); ++i)
+            soma += digitos.at(i).digitValue() * (peso - i);
+        const int resto = soma % 11;
+        digitos += QString::number(resto < 2 ? 0 : 11 - resto);
+    }
+    return digitos;
+}
+
+qint64 Percentil(std::vector<qint64> valores, double p) {
+    if (valores.empty())
+        return 0;
+    std::sort(valores.begin(), valores.end());
+    const auto i = static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5);
+    return valores[std::min(i, valores.size() - 1)];
+}
+
+// One of the helper programs, started with its arguments; its first line of output is its address.
+class Auxiliar {
+public:
+    bool Iniciar(const QString& programa, const QStringList& argumentos) {
+        FProcesso.setProcessChannelMode(QProcess::SeparateChannels);
+        FProcesso.start(programa, argumentos);
+        if (!FProcesso.waitForStarted(10000))
+            return false;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!FSaida.contains('\n') && relogio.elapsed() < 10000) {
+            FProcesso.waitForReadyRead(100);
+            FSaida += FProcesso.readAllStandardOutput();
+        }
+        return FSaida.contains('\n');
+    }
+    QString Linha(const QString& prefixo) {
+        FSaida += FProcesso.readAllStandardOutput();
+        for (const QByteArray& linha : FSaida.split('\n')) {
+            const QString texto = QString::fromUtf8(linha).trimmed();
+            if (texto.startsWith(prefixo))
+                return texto.mid(prefixo.size()).trimmed();
+        }
+        return {};
+    }
+    ~Auxiliar() {
+        if (FProcesso.state() != QProcess::NotRunning) {
+            FProcesso.terminate();
+            if (!FProcesso.waitForFinished(5000))
+                FProcesso.kill();
+        }
+    }
+
+private:
+    QProcess FProcesso;
+    QByteArray FSaida;
+};
+
+// The customers, on a thread of their own: they write through the simulator's HTTP interface, read what the
+// page sent from its record of actions, and pay at the double as soon as the charge arrives.
+class Clientela : public QObject {
+    Q_OBJECT
+public:
+    struct Resultado {
+        std::vector<qint64> latencias;        // ms from a customer's message to the bot's expected reply
+        std::vector<qint64> primeiraResposta; // the greeting, which includes any wait for a free slot
+        std::vector<qint64> aprovacoes;       // from payment to the entrance code
+        int compras = 0;
+        int desistencias = 0;
+    };
+
+    Clientela(Opcoes opcoes, QUrl simulador, QUrl psp)
+        : FOpcoes(std::move(opcoes)), FSim(std::move(simulador)), FPsp(std::move(psp)) {}
+
+    void Comecar() {
+        FRede = new QNetworkAccessManager(this);
+        FRelogio.start();
+        for (int i = 0; i < FOpcoes.clientes; ++i)
+            novoCliente();
+        auto* leitura = new QTimer(this);
+        leitura->setInterval(150);
+        connect(leitura, &QTimer::timeout, this, &Clientela::lerAcoes);
+        leitura->start();
+        auto* vigia = new QTimer(this);
+        vigia->setInterval(5000);
+        connect(vigia, &QTimer::timeout, this, &Clientela::desistirDosParados);
+        vigia->start();
+    }
+
+    Resultado Copia() const { return FResultado; }
+    qint64 Decorrido() const { return FRelogio.elapsed(); }
+
+signals:
+    void CompraConcluida(int total);
+
+private:
+    struct Cliente {
+        QString telefone;
+        int passo = 0;
+        qint64 enviadoEm = 0; // ms since the epoch
+        qint64 pagoEm = 0;
+        int semente = 0;
+    };
+
+    static const QList<std::pair<QString, QString>>& Roteiro() {
+        static const QList<std::pair<QString, QString>> roteiro{
+            {u"oi"_s, u"Identifiquei que você é novo aqui."_s},
+            {QString(), u"Agora, por favor digite seu CPF"_s}, // the name
+            {QString(), u"Por favor *escolha*"_s},             // the CPF
+            {u"1"_s, u"Digite o *CODIGO*"_s},
+            {u"1"_s, u"Agora, digite a quantidade desejada"_s},
+            {u"1"_s, u"*TOTAL*"_s},
+            {u"2"_s, u"no valor de"_s},
+        };
+        return roteiro;
+    }
+
+    void novoCliente() {
+        Cliente c;
+        c.semente = ++FSementes;
+        c.telefone = QStringLiteral("55219%1").arg(c.semente, 8, 10, QLatin1Char('0'));
+        FClientes.insert(c.telefone + u"@c.us"_s, c);
+        escrever(c.telefone + u"@c.us"_s);
+    }
+
+    void escrever(const QString& chat) {
+        Cliente& c = FClientes[chat];
+        const auto& [texto, esperado] = Roteiro().at(c.passo);
+        QString mensagem = texto;
+        if (c.passo == 1)
+            mensagem = QStringLiteral("Cliente Bench %1 Silva").arg(c.semente);
+        else if (c.passo == 2)
+            mensagem = Cpf(c.semente);
+        c.enviadoEm = QDateTime::currentMSecsSinceEpoch();
+        post(FSim, u"/api/cliente/mensagem"_s,
+             QJsonObject{{u"telefone"_s, c.telefone},
+                         {u"nome"_s, QStringLiteral("Bench %1").arg(c.semente)},
+                         {u"texto"_s, mensagem}});
+    }
+
+    void post(const QUrl& base, const QString& caminho, const QJsonObject& corpo = {}) {
+        QUrl url = base;
+        url.setPath(caminho);
+        QNetworkRequest pedido(url);
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        QNetworkReply* resposta = FRede->post(pedido, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
+        connect(resposta, &QNetworkReply::finished, resposta, &QObject::deleteLater);
+    }
+
+    void lerAcoes() {
+        if (FLendo)
+            return;
+        FLendo = true;
+        QUrl url = FSim;
+        url.setPath(u"/api/acoes"_s);
+        url.setQuery(u"desde="_s + QString::number(FUltimaAcao));
+        QNetworkReply* resposta = FRede->get(QNetworkRequest(url));
+        connect(resposta, &QNetworkReply::finished, this, [this, resposta] {
+            resposta->deleteLater();
+            FLendo = false;
+            const QJsonArray acoes =
+                QJsonDocument::fromJson(resposta->readAll()).object().value(u"acoes"_s).toArray();
+            for (const QJsonValue& valor : acoes) {
+                const QJsonObject acao = valor.toObject();
+                FUltimaAcao = std::max(FUltimaAcao, acao.value(u"seq"_s).toInteger());
+                if (acao.value(u"tipo"_s).toString() != u"send"_s)
+                    continue;
+                const QJsonObject v = acao.value(u"valores"_s).toObject();
+                const qint64 quando =
+                    QDateTime::fromString(acao.value(u"quando"_s).toString(), Qt::ISODateWithMs)
+                        .toMSecsSinceEpoch();
+                resposta_(v.value(u"chatId"_s).toString(), v.value(u"body"_s).toString(), quando);
+            }
+        });
+    }
+
+    void resposta_(const QString& chat, const QString& texto, qint64 quando) {
+        auto it = FClientes.find(chat);
+        if (it == FClientes.end())
+            return;
+        Cliente& c = it.value();
+        if (c.passo >= Roteiro().size()) {
+            if (!texto.contains(u"[CPF: "_s))
+                return;
+            FResultado.aprovacoes.push_back(quando - c.pagoEm);
+            ++FResultado.compras;
+            FClientes.erase(it);
+            emit CompraConcluida(FResultado.compras);
+            if (FSementes - FResultado.desistencias < FOpcoes.compras)
+                novoCliente();
+            return;
+        }
+        if (!texto.contains(Roteiro().at(c.passo).second))
+            return;
+        (c.passo == 0 ? FResultado.primeiraResposta : FResultado.latencias).push_back(quando - c.enviadoEm);
+        ++c.passo;
+        if (c.passo < Roteiro().size()) {
+            escrever(chat);
+            return;
+        }
+        pagarPendentes(chat);
+    }
+
+    void pagarPendentes(const QString& chat) {
+        FClientes[chat].pagoEm = QDateTime::currentMSecsSinceEpoch();
+        QUrl url = FPsp;
+        url.setPath(u"/_double/orders"_s);
+        QNetworkReply* resposta = FRede->get(QNetworkRequest(url));
+        connect(resposta, &QNetworkReply::finished, this, [this, resposta] {
+            resposta->deleteLater();
+            for (const QJsonValue& pedido : QJsonDocument::fromJson(resposta->readAll()).array()) {
+                const QJsonObject o = pedido.toObject();
+                if (o.value(u"status"_s).toString() == u"pending"_s &&
+                    !FPagos.contains(o.value(u"order_id"_s).toString())) {
+                    FPagos.insert(o.value(u"order_id"_s).toString());
+                    post(FPsp, u"/_double/order/"_s + o.value(u"order_id"_s).toString() + u"/approve"_s);
+                }
+            }
+        });
+    }
+
+    // A customer left without the expected answer for a minute gives up; another takes the place.
+    void desistirDosParados() {
+        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+        QStringList parados;
+        for (auto it = FClientes.cbegin(); it != FClientes.cend(); ++it)
+            if (agora - std::max(it->enviadoEm, it->pagoEm) > 90000)
+                parados.append(it.key());
+        for (const QString& chat : parados) {
+            FClientes.remove(chat);
+            ++FResultado.desistencias;
+            std::fprintf(stderr, "customer %s gave up\n", qPrintable(chat));
+            novoCliente();
+        }
+    }
+
+    Opcoes FOpcoes;
+    QUrl FSim;
+    QUrl FPsp;
+    QNetworkAccessManager* FRede = nullptr;
+    QHash<QString, Cliente> FClientes;
+    QSet<QString> FPagos;
+    qint64 FUltimaAcao = 0;
+    bool FLendo = false;
+    int FSementes = 0;
+    QElapsedTimer FRelogio;
+    Resultado FResultado;
+};
+
+bool LerOpcoes(Opcoes& opcoes) {
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption clientes(u"clientes"_s, u"customers buying at once"_s, u"n"_s, u"20"_s);
+    const QCommandLineOption compras(u"compras"_s, u"purchases in all"_s, u"n"_s, u"5000"_s);
+    const QCommandLineOption marcos(u"marcos"_s, u"purchases at which memory is printed"_s, u"lista"_s,
+                                    u"1000,5000"_s);
+    const QCommandLineOption inatividade(u"inatividade"_s, u"idle time of a conversation (ms)"_s, u"ms"_s,
+                                         u"6000"_s);
+    const QCommandLineOption intervalo(u"pix-intervalo"_s, u"payment polling period (ms)"_s, u"ms"_s,
+                                       u"500"_s);
+    const QCommandLineOption espacamento(u"pix-espacamento"_s, u"pause between status requests (ms)"_s,
+                                         u"ms"_s, u"1"_s);
+    parser.addOptions({clientes, compras, marcos, inatividade, intervalo, espacamento});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return false;
+    }
+    opcoes.clientes = parser.value(clientes).toInt();
+    opcoes.compras = parser.value(compras).toInt();
+    opcoes.marcos.clear();
+    for (const QString& m : parser.value(marcos).split(u','))
+        opcoes.marcos.append(m.toInt());
+    opcoes.inatividadeMs = parser.value(inatividade).toInt();
+    opcoes.pixIntervaloMs = parser.value(intervalo).toInt();
+    opcoes.pixEspacamentoMs = parser.value(espacamento).toInt();
+    return opcoes.clientes > 0 && opcoes.compras > 0;
+}
+
+void EscreverPasta(const QString& pasta, TestDatabase& banco, const QUrl& psp, const QUrl& whatsapp,
+                   const Opcoes& opcoes) {
+    TParametrosConexao conexao;
+    conexao.banco = banco.name();
+    conexao.host = u"localhost"_s;
+    conexao.usuario = u"root"_s;
+    TArquivoConexao::Gravar(QDir(pasta).filePath(u"BENCH.CFG"_s), conexao);
+    TIniFile erp(QDir(pasta).filePath(u"ERP.INI"_s));
+    erp.WriteString(u"SERVIDOR"_s, u"SERVIDOR LOGADO"_s, u"BENCH"_s);
+    erp.WriteString(u"CHATBOT"_s, u"MYSQL SOCKET"_s, banco.socketPath());
+    erp.WriteString(u"CHATBOT"_s, u"PIX SANDBOX"_s, psp.toString());
+    erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, opcoes.inatividadeMs);
+    erp.WriteInteger(u"CHATBOT"_s, u"PIX INTERVALO"_s, opcoes.pixIntervaloMs);
+    erp.WriteInteger(u"CHATBOT"_s, u"PIX ESPACAMENTO"_s, opcoes.pixEspacamentoMs);
+    TIniFile(QDir(pasta).filePath(u"ConfZEzuved.ini"_s))
+        .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, whatsapp.toString());
+}
+
+bool Aguardar(const std::function<bool()>& condicao, int limiteMs) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!condicao() && relogio.elapsed() < limiteMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condicao();
+}
+
+void Escanear(QNetworkAccessManager& rede, const QUrl& simulador) {
+    QUrl url = simulador;
+    url.setPath(u"/api/controle/escanear"_s);
+    QNetworkRequest pedido(url);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    QNetworkReply* resposta = rede.post(pedido, QByteArray("{}"));
+    QObject::connect(resposta, &QNetworkReply::finished, resposta, &QObject::deleteLater);
+}
+
+int Executar(const Opcoes& opcoes) {
+    TestDatabase banco(u"vendas"_s);
+    if (!banco.isValid() || !banco.runSqlFile(TestDatabase::sourcePath(u"data/sql/schema.sql"_s)) ||
+        !banco.runSqlFile(TestDatabase::sourcePath(u"data/sql/demo-data.sql"_s))) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(banco.error()));
+        return 1;
+    }
+    Auxiliar psp;
+    Auxiliar simulador;
+    if (!psp.Iniciar(QStringLiteral(PSP_DOUBLE_PATH), {}) ||
+        !simulador.Iniciar(QStringLiteral(WA_SIMULATOR_PATH), {})) {
+        std::fprintf(stderr, "helpers did not start\n");
+        return 1;
+    }
+    const QUrl enderecoPsp(psp.Linha(QString()));
+    Aguardar([&] { return !simulador.Linha(u"Clientes:"_s).isEmpty(); }, 5000);
+    const QUrl whatsapp(simulador.Linha(u"WhatsApp Web:"_s));
+    QUrl baseSimulador = whatsapp;
+    baseSimulador.setPath(u"/"_s);
+
+    QTemporaryDir pasta;
+    EscreverPasta(pasta.path(), banco, enderecoPsp, whatsapp, opcoes);
+    TAplicacao::Opcoes programa;
+    programa.pasta = pasta.path();
+    programa.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
+    TAplicacao aplicacao(programa);
+    if (!aplicacao.IniciarRuntime(QCoreApplication::arguments()))
+        return 1;
+    aplicacao.Iniciar();
+    TfrmPrincipal& janela = *aplicacao.Janela();
+    janela.SpeedButton1Click();
+    QNetworkAccessManager rede;
+    QElapsedTimer login;
+    login.start();
+    while (login.elapsed() < 180000 && !janela.Inject1().Auth(false)) {
+        if (janela.lblStatus()->text() != u"ONLINE"_s)
+            Escanear(rede, baseSimulador);
+        Aguardar([&] { return janela.Inject1().Auth(false); }, 2000);
+    }
+    if (!janela.Inject1().Auth(false)) {
+        std::fprintf(stderr, "not logged in: %s\n", qPrintable(janela.Inject1().StatusToStr()));
+        return 1;
+    }
+    std::printf("logged in after %lld ms; memory: program %lld kB, browser processes %lld kB\n",
+                static_cast<long long>(login.elapsed()), static_cast<long long>(RssKb(::getpid())),
+                static_cast<long long>(RssDescendentesKb()));
+    std::fflush(stdout);
+
+    Vigia vigia(50);
+    vigia.Iniciar();
+    QThread thread;
+    Clientela clientela(opcoes, baseSimulador, enderecoPsp);
+    clientela.moveToThread(&thread);
+    thread.start();
+    int concluidas = 0;
+    QObject::connect(&clientela, &Clientela::CompraConcluida, &janela, [&](int total) {
+        concluidas = total;
+        if (!opcoes.marcos.contains(total))
+            return;
+        const double minutos = static_cast<double>(clientela.Decorrido()) / 60000.0;
+        std::printf("%6d purchases  %7.1f sales/min  memory: program %lld kB, browser processes %lld kB\n",
+                    total, total / minutos, static_cast<long long>(RssKb(::getpid())),
+                    static_cast<long long>(RssDescendentesKb()));
+        std::fflush(stdout);
+    });
+    QMetaObject::invokeMethod(
+        &clientela, [&] { clientela.Comecar(); }, Qt::QueuedConnection);
+    Aguardar([&] { return concluidas >= opcoes.compras; }, std::numeric_limits<int>::max());
+
+    Clientela::Resultado r;
+    qint64 decorrido = 0;
+    QMetaObject::invokeMethod(
+        &clientela,
+        [&] {
+            r = clientela.Copia();
+            decorrido = clientela.Decorrido();
+        },
+        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &clientela, [&] { clientela.deleteLater(); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    vigia.Parar();
+    std::printf("\n%d customers at once, %d purchases in %.1f min: %.1f sales/min (%d gave up)\n",
+                opcoes.clientes, r.compras, static_cast<double>(decorrido) / 60000.0,
+                r.compras / (static_cast<double>(decorrido) / 60000.0), r.desistencias);
+    std::printf("reply latency: median %lld ms, p99 %lld ms (%zu replies)\n",
+                static_cast<long long>(Percentil(r.latencias, 0.5)),
+                static_cast<long long>(Percentil(r.latencias, 0.99)), r.latencias.size());
+    std::printf("first reply (includes waiting for a free slot): median %lld ms, p99 %lld ms\n",
+                static_cast<long long>(Percentil(r.primeiraResposta, 0.5)),
+                static_cast<long long>(Percentil(r.primeiraResposta, 0.99)));
+    std::printf("payment to entrance code: median %lld ms, p99 %lld ms\n",
+                static_cast<long long>(Percentil(r.aprovacoes, 0.5)),
+                static_cast<long long>(Percentil(r.aprovacoes, 0.99)));
+    std::printf("longest GUI stall while selling: %lld ms (%lld stalls over 50 ms)\n",
+                static_cast<long long>(vigia.Maior()), static_cast<long long>(vigia.Paradas().size()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    Opcoes opcoes;
+    if (!LerOpcoes(opcoes))
+        return 2;
+    return Executar(opcoes);
+}
+
+#include "sales_bench.moc"

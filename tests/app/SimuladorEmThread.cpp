@@ -1,0 +1,53 @@
+#include "SimuladorEmThread.h"
+
+SimuladorEmThread::SimuladorEmThread(TWhatsAppSimulator::Options opcoes) : FContexto(new QObject) {
+    FThread.setObjectName(QStringLiteral("simulador"));
+    FContexto->moveToThread(&FThread);
+    FThread.start();
+    naThread([this, opcoes] { FSimulador = new TWhatsAppSimulator(opcoes); });
+    QObject::connect(FSimulador, &TWhatsAppSimulator::botMessageSent, &FReceptor,
+                     [this](const TWhatsAppSimulator::Message& m) { FDoBot[m.chatId].append(m.text); });
+}
+
+SimuladorEmThread::~SimuladorEmThread() {
+    naThread([this] {
+        delete FSimulador;
+        FSimulador = nullptr;
+        delete FContexto;
+    });
+    FThread.quit();
+    FThread.wait();
+}
+
+template <class F> void SimuladorEmThread::naThread(F&& f) {
+    QMetaObject::invokeMethod(FContexto, std::forward<F>(f), Qt::BlockingQueuedConnection);
+}
+
+bool SimuladorEmThread::Iniciar() {
+    bool ok = false;
+    naThread([&] {
+        ok = FSimulador->start();
+        FPagina = FSimulador->webClientUrl();
+        FCliente = FSimulador->customerUrl();
+        FNumero = FSimulador->ownId().section(u'@', 0, 0);
+    });
+    return ok;
+}
+
+QString SimuladorEmThread::Escanear() {
+    QString sessao;
+    naThread([&] { sessao = FSimulador->scan(); });
+    return sessao;
+}
+
+QString SimuladorEmThread::Escrever(const QString& telefone, const QString& nome, const QString& texto) {
+    QString id;
+    naThread([&] { id = FSimulador->customerMessage(telefone, nome, texto); });
+    return id;
+}
+
+int SimuladorEmThread::Sessoes() {
+    int n = 0;
+    naThread([&] { n = FSimulador->sessionCount(); });
+    return n;
+}

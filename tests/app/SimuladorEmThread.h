@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tools/wa_simulator/TWhatsAppSimulator.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QUrl>
+
+// The WhatsApp Web simulator on a thread of its own, so that serving the page never counts as work of the
+// program's GUI thread. Every call waits for the simulator's answer (tests and benchmarks only).
+class SimuladorEmThread {
+public:
+    explicit SimuladorEmThread(TWhatsAppSimulator::Options opcoes = {});
+    ~SimuladorEmThread();
+    SimuladorEmThread(const SimuladorEmThread&) = delete;
+    SimuladorEmThread& operator=(const SimuladorEmThread&) = delete;
+
+    bool Iniciar();
+    QUrl PaginaWhatsApp() const { return FPagina; }
+    QUrl PaginaCliente() const { return FCliente; }
+    QString NumeroDoBot() const { return FNumero; }
+
+    QString Escanear();
+    // A customer writes; phone digits with the country code.
+    QString Escrever(const QString& telefone, const QString& nome, const QString& texto);
+    // The texts the bot sent to a chat, as seen so far on the caller's thread (no wait for the simulator).
+    QStringList DoBot(const QString& chatId) const { return FDoBot.value(chatId); }
+    int Sessoes();
+
+    // For connecting to its signals (emitted on the simulator's thread).
+    TWhatsAppSimulator& Simulador() const { return *FSimulador; }
+
+private:
+    template <class F> void naThread(F&& f);
+
+    QThread FThread;
+    QObject* FContexto; // lives on FThread
+    QObject FReceptor;  // lives on the creating thread
+    QHash<QString, QStringList> FDoBot;
+    TWhatsAppSimulator* FSimulador = nullptr;
+    QUrl FPagina;
+    QUrl FCliente;
+    QString FNumero;
+};

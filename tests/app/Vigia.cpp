@@ -1,0 +1,66 @@
+#include "Vigia.h"
+
+#include <algorithm>
+
+#include <QFile>
+
+namespace {
+
+constexpr int kIntervaloMs = 5;
+
+// Nanoseconds this thread has spent ready to run but waiting for a CPU; -1 where the kernel does not say.
+qint64 esperaPorCpuNs() {
+    QFile arquivo(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> campos = arquivo.readAll().trimmed().split(' ');
+    bool ok = false;
+    const qint64 espera = campos.value(1).toLongLong(&ok);
+    return ok ? espera : -1;
+}
+
+} // namespace
+
+Vigia::Vigia(int limiteMs, QObject* parent) : QObject(parent), FLimiteMs(limiteMs) {
+    FTimer.setTimerType(Qt::PreciseTimer);
+    FTimer.setInterval(kIntervaloMs);
+    connect(&FTimer, &QTimer::timeout, this, &Vigia::tique);
+}
+
+void Vigia::Iniciar() {
+    FRelogio.start();
+    FUltimo = 0;
+    FEsperaCpuNs = esperaPorCpuNs();
+    FTimer.start();
+}
+
+void Vigia::Parar() {
+    FTimer.stop();
+}
+
+void Vigia::tique() {
+    const qint64 agora = FRelogio.elapsed();
+    const qint64 atraso = agora - FUltimo - kIntervaloMs;
+    FUltimo = agora;
+    const qint64 espera = esperaPorCpuNs();
+    const qint64 semCpuMs = espera >= 0 && FEsperaCpuNs >= 0 ? (espera - FEsperaCpuNs) / 1000000 : 0;
+    FEsperaCpuNs = espera;
+    if (FPausas > 0)
+        return;
+    const qint64 proprio = std::max<qint64>(0, atraso - semCpuMs);
+    FMaiorBruto = std::max(FMaiorBruto, atraso);
+    FMaior = std::max(FMaior, proprio);
+    if (proprio > FLimiteMs)
+        FParadas.append({proprio, atraso, FFase});
+}
+
+QString Vigia::Relatorio() const {
+    QString texto =
+        QStringLiteral("longest stall %1 ms (%2 ms as the clock saw it, waits for a CPU included)")
+            .arg(FMaior)
+            .arg(FMaiorBruto);
+    for (const Parada& p : FParadas)
+        texto +=
+            QStringLiteral("\n  %1 ms (%2 ms by the clock) during %3").arg(p.ms).arg(p.brutoMs).arg(p.fase);
+    return texto;
+}

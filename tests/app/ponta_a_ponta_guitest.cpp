@@ -1,0 +1,325 @@
+// The whole sale with the real program, offscreen: its window, the bridge in a real Chromium showing the
+// WhatsApp Web simulator, the service on the bot thread, the test database and the payment provider double.
+// A watchdog on the GUI thread measures every stall from the moment the window is shown.
+#include "EnsaioLocal.h"
+#include "Vigia.h"
+
+#include "app/TAplicacao.h"
+#include "app/TPainelOperador.h"
+#include "app/TfrmPrincipal.h"
+#include "bot/servico/TServicoEmThread.h"
+#include "bridge/component/ZEzuved.h"
+#include "tests/support/MariaDbServer.h"
+#include "tools/psp_double/TPspDouble.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
+}
+
+namespace {
+
+// Short enough for the run, long enough for a customer's answer to arrive through the browser.
+constexpr int kTempoInatividadeMs = 20000;
+constexpr int kResposta = 30000;
+const QString kCpf = u"52998224725"_s;
+
+struct Cliente {
+    QString telefone;
+    QString nome;
+    QString chat() const { return telefone + u"@c.us"_s; }
+};
+
+QMessageBox* Caixa(const QString& inicio) {
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        auto* caixa = qobject_cast<QMessageBox*>(janela);
+        if (caixa && caixa->isVisible() && caixa->text().startsWith(inicio))
+            return caixa;
+    }
+    return nullptr;
+}
+
+class PontaAPonta : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        EnsaioLocal::Opcoes opcoes;
+        opcoes.tempoInatividadeMs = kTempoInatividadeMs;
+        opcoes.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
+        ensaio = new EnsaioLocal(opcoes);
+        vigia = new Vigia(50);
+        ensaio->setVigia(vigia);
+        QString erro;
+        if (!ensaio->Preparar(erro) || !ensaio->IniciarPrograma(erro)) {
+            falhaInicial = erro;
+            return;
+        }
+        vigia->Iniciar();
+        // The browser engine starts here, on the GUI thread, the first time a page is made.
+        vigia->setFase(u"login (browser start)"_s);
+        QElapsedTimer relogio;
+        relogio.start();
+        if (!ensaio->Logar(180000, erro))
+            falhaInicial = erro;
+        tempoLogin = relogio.elapsed();
+        maiorNoLogin = vigia->Maior();
+    }
+
+    static void TearDownTestSuite() {
+        std::cout << "[ watchdog ] logged in after " << tempoLogin
+                  << " ms; longest GUI stall while logging in " << maiorNoLogin << " ms; overall "
+                  << vigia->Relatorio().toStdString() << std::endl;
+        delete ensaio;
+        ensaio = nullptr;
+        delete vigia;
+        vigia = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(falhaInicial.isEmpty()) << falhaInicial.toStdString();
+        paradasAntes = vigia->Paradas().size();
+        vigia->setFase(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    }
+
+    void TearDown() override {
+        const QList<Vigia::Parada> paradas = vigia->Paradas().mid(paradasAntes);
+        QString lista;
+        for (const Vigia::Parada& p : paradas)
+            lista += QStringLiteral("%1 ms (%2 by the clock); ").arg(p.ms).arg(p.brutoMs);
+        EXPECT_TRUE(paradas.isEmpty()) << "GUI thread stalled over 50 ms: " << lista.toStdString();
+    }
+
+    static TfrmPrincipal& Janela() { return ensaio->Janela(); }
+
+    static QStringList DoBot(const Cliente& c) { return ensaio->Simulador().DoBot(c.chat()); }
+
+    // The customer's message reaches the simulator (the test waits for it: no stall of the program).
+    static bool Escrever(const Cliente& c, const QString& texto) {
+        const Vigia::Pausa pausa(vigia);
+        return !ensaio->Simulador().Escrever(c.telefone, c.nome, texto).isEmpty();
+    }
+
+    static bool Recebeu(const Cliente& c, const QString& trecho, qsizetype aPartirDe = 0) {
+        const QStringList textos = DoBot(c);
+        for (qsizetype i = aPartirDe; i < textos.size(); ++i)
+            if (textos.at(i).contains(trecho))
+                return true;
+        return false;
+    }
+
+    static bool Aguardar(const std::function<bool()>& condicao, int limiteMs = kResposta) {
+        return EnsaioLocal::AguardarAte(condicao, limiteMs);
+    }
+
+    // The customer writes and the bot answers with a message that holds the text. Like a person, the customer
+    // never writes twice within one second (the manager takes a second message with the same time stamp in
+    // seconds for a repetition).
+    static void Dizer(const Cliente& c, const QString& texto, const QString& resposta) {
+        static QHash<QString, QElapsedTimer> ultima;
+        if (ultima.contains(c.telefone))
+            Aguardar([&] { return ultima[c.telefone].elapsed() > 1100; }, 2000);
+        ultima[c.telefone].start();
+        const qsizetype antes = DoBot(c).size();
+        ASSERT_TRUE(Escrever(c, texto));
+        ASSERT_TRUE(Aguardar([&] { return Recebeu(c, resposta, antes); }))
+            << "after \"" << texto.toStdString() << "\" no reply with \"" << resposta.toStdString()
+            << "\"; the bot sent:\n"
+            << DoBot(c).mid(antes).join(u"\n---\n"_s).toStdString();
+    }
+
+    static void Registrar(const Cliente& c) {
+        Dizer(c, u"oi"_s, u"Identifiquei que você é novo aqui."_s);
+        Dizer(c, c.nome + u" da Silva"_s, u"Agora, por favor digite seu CPF"_s);
+        Dizer(c, u"529.982.247-25"_s, u"Por favor *escolha* uma das opções abaixo"_s);
+    }
+
+    // The double's server thread stops and starts while the test waits.
+    static void PararPsp() {
+        const Vigia::Pausa pausa(vigia);
+        ensaio->Psp().parar();
+    }
+    static bool IniciarPsp(quint16 porta) {
+        const Vigia::Pausa pausa(vigia);
+        return ensaio->Psp().iniciar(QHostAddress::LocalHost, porta);
+    }
+
+    static int PedidoDe(const Cliente& c) {
+        return ensaio
+            ->Valor(u"SELECT MAX(cod) FROM prod_ecomerce_temp WHERE id_conversa = '"_s + c.chat() + u"'"_s)
+            .toInt();
+    }
+
+    static QString OrderIdDe(int pedido) {
+        return ensaio->Valor(u"SELECT MAX(order_id) FROM prod_ecomerce_temp WHERE cod = "_s +
+                             QString::number(pedido));
+    }
+
+    static QString EstadoNoPainel(int pedido) {
+        QTableWidget* tabela = Janela().Painel().CobrancasHoje();
+        const QString numero = QStringLiteral("%1").arg(pedido, 6, 10, QLatin1Char('0'));
+        for (int linha = 0; linha < tabela->rowCount(); ++linha)
+            if (tabela->item(linha, 0) && tabela->item(linha, 0)->text() == numero)
+                return tabela->item(linha, 4)->text();
+        return {};
+    }
+
+    static QString EntradaDe(int pedido) {
+        return u"[CPF: "_s + kCpf + u'-' + QString::number(pedido) + u"]"_s;
+    }
+
+    // Waits for the entrance code and checks that the payment turned into exactly one sale and one message.
+    static void ConfirmarVendaUnica(const Cliente& c, int pedido) {
+        ASSERT_TRUE(Aguardar([&] { return Recebeu(c, EntradaDe(pedido)); }, 60000))
+            << DoBot(c).join(u"\n---\n"_s).toStdString();
+        ASSERT_TRUE(Aguardar([&] { return EstadoNoPainel(pedido) == u"vendida"_s; }));
+        // Two more polling passes change nothing.
+        EnsaioLocal::AguardarAte([] { return false; }, 11000);
+        EXPECT_EQ(DoBot(c).filter(EntradaDe(pedido)).size(), 1);
+        const QString cliente = ensaio->Valor(u"SELECT MAX(cliente) FROM prod_ecomerce_temp WHERE cod = "_s +
+                                              QString::number(pedido));
+        EXPECT_EQ(
+            ensaio->Valor(u"SELECT COUNT(*) FROM pedido WHERE cliente = "_s + cliente + u" AND total = "_s +
+                          ensaio->Valor(u"SELECT SUM(valor * qtde) FROM prod_ecomerce_temp WHERE cod = "_s +
+                                        QString::number(pedido))),
+            u"1"_s);
+        EXPECT_EQ(ensaio->Valor(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = "_s +
+                                QString::number(pedido) +
+                                u" AND (pagamento_enviado <> 'S' OR finalizado IS NOT NULL)"_s),
+                  u"0"_s);
+    }
+
+    static inline EnsaioLocal* ensaio = nullptr;
+    static inline Vigia* vigia = nullptr;
+    static inline QString falhaInicial;
+    static inline qint64 tempoLogin = 0;
+    static inline qint64 maiorNoLogin = 0;
+    qsizetype paradasAntes = 0;
+};
+
+} // namespace
+
+TEST_F(PontaAPonta, ACustomerRegistersBuysTwoProductsPaysAndGetsTheEntranceCode) {
+    EXPECT_EQ(Janela().lblStatus()->text(), u"ONLINE"_s);
+    const Cliente maria{u"5511987650001"_s, u"Maria"_s};
+    Registrar(maria);
+    Dizer(maria, u"1"_s, u"Digite o *CODIGO*"_s);
+    Dizer(maria, u"1"_s, u"Agora, digite a quantidade desejada"_s);
+    Dizer(maria, u"2"_s, u"*TOTAL* R$ 100,00"_s);
+    Dizer(maria, u"1"_s, u"Digite o *CODIGO*"_s);
+    Dizer(maria, u"2"_s, u"Agora, digite a quantidade desejada"_s);
+    Dizer(maria, u"1"_s, u"*TOTAL* R$ 125,00"_s);
+    Dizer(maria, u"2"_s, u"no valor de *R$125,00*"_s);
+    const int pedido = PedidoDe(maria);
+    ASSERT_GT(pedido, 0);
+    const QString orderId = OrderIdDe(pedido);
+    ASSERT_FALSE(orderId.isEmpty());
+    // The copy-and-paste code follows as a message of its own, and the operator sees the QR picture.
+    ASSERT_TRUE(Aguardar([&] { return Recebeu(maria, ensaio->Psp().pedido(orderId)->qrCodeText); }));
+    ASSERT_TRUE(Aguardar([&] { return !Janela().QrCodeAtual().isNull(); }));
+    ASSERT_TRUE(Aguardar([&] { return EstadoNoPainel(pedido) == u"aguardando pagamento"_s; }));
+
+    ASSERT_TRUE(ensaio->Psp().aprovar(orderId));
+    ConfirmarVendaUnica(maria, pedido);
+}
+
+// Silence ends a conversation with the closing notice (a paid order stays paid); twenty customers fill the
+// slots, the twenty-first waits without an answer and is greeted when a slot ends.
+TEST_F(PontaAPonta, IdleTimeOutAndTheTwentyFirstCustomer) {
+    const Cliente maria{u"5511987650001"_s, u"Maria"_s};
+    ASSERT_TRUE(Aguardar([&] { return Recebeu(maria, u"Seu tempo de atendimento acabou"_s); },
+                         kTempoInatividadeMs + kResposta));
+    ASSERT_TRUE(Aguardar([] { return Janela().Painel().Atendimentos()->rowCount() == 0; }));
+    EXPECT_EQ(ensaio->Valor(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE id_conversa = '"_s +
+                            maria.chat() + u"' AND finalizado IS NOT NULL"_s),
+              u"0"_s);
+
+    QList<Cliente> clientes;
+    for (int i = 1; i <= 21; ++i)
+        clientes.append({QStringLiteral("55119888%1").arg(i, 5, 10, QLatin1Char('0')),
+                         QStringLiteral("Cliente %1").arg(i)});
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(Escrever(clientes[i], u"oi"_s));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(Aguardar([&] { return Recebeu(clientes[i], u"Identifiquei que você é novo aqui."_s); }))
+            << "customer " << i + 1;
+    const Cliente& vigesimoPrimeiro = clientes[20];
+    ASSERT_TRUE(Escrever(vigesimoPrimeiro, u"oi"_s));
+    ASSERT_TRUE(Aguardar([] { return Janela().Painel().Espera()->rowCount() == 1; }));
+    EXPECT_EQ(Janela().Painel().Atendimentos()->rowCount(), 20);
+    EXPECT_EQ(Janela().Painel().Espera()->item(0, 0)->text(), vigesimoPrimeiro.nome);
+    EXPECT_TRUE(DoBot(vigesimoPrimeiro).isEmpty());
+
+    // Nobody answers: the twenty time out together and the one waiting is greeted without writing again.
+    ASSERT_TRUE(Aguardar([&] { return Recebeu(vigesimoPrimeiro, u"Identifiquei que você é novo aqui."_s); },
+                         kTempoInatividadeMs + kResposta));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(Aguardar([&] { return Recebeu(clientes[i], u"Seu tempo de atendimento acabou"_s); }))
+            << "customer " << i + 1;
+}
+
+TEST_F(PontaAPonta, ADatabaseRestartAndAProviderOutageInTheMiddleOfAPurchaseLoseNoOrder) {
+    const Cliente joao{u"5511987650002"_s, u"Joao"_s};
+    Registrar(joao);
+    Dizer(joao, u"1"_s, u"Digite o *CODIGO*"_s);
+    Dizer(joao, u"1"_s, u"Agora, digite a quantidade desejada"_s);
+    Dizer(joao, u"1"_s, u"*TOTAL* R$ 50,00"_s);
+
+    QString erro;
+    {
+        const Vigia::Pausa pausa(vigia); // the test restarts the server and waits for it
+        ASSERT_TRUE(MariaDbServer::shared().restart(&erro)) << erro.toStdString();
+    }
+    Dizer(joao, u"1"_s, u"Digite o *CODIGO*"_s);
+    Dizer(joao, u"3"_s, u"Agora, digite a quantidade desejada"_s);
+    Dizer(joao, u"1"_s, u"*TOTAL* R$ 300,00"_s);
+
+    // The provider is down when the customer finishes: the bot asks to try again, the order stays.
+    const quint16 porta = static_cast<quint16>(ensaio->Psp().endereco().port());
+    PararPsp();
+    Dizer(joao, u"2"_s, u"DIGITE NOVAMENTE O NÚMERO 2"_s);
+    ASSERT_TRUE(IniciarPsp(porta));
+    Dizer(joao, u"2"_s, u"no valor de *R$300,00*"_s);
+    const int pedido = PedidoDe(joao);
+    const QString orderId = OrderIdDe(pedido);
+    ASSERT_FALSE(orderId.isEmpty());
+
+    // The customer pays while the provider cannot be reached: the order waits, nothing is removed.
+    PararPsp();
+    ASSERT_TRUE(ensaio->Psp().aprovar(orderId));
+    EnsaioLocal::AguardarAte([] { return false; }, 12000);
+    EXPECT_FALSE(Recebeu(joao, EntradaDe(pedido)));
+    EXPECT_EQ(
+        ensaio->Valor(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = "_s + QString::number(pedido)),
+        u"2"_s);
+    ASSERT_TRUE(IniciarPsp(porta));
+    ConfirmarVendaUnica(joao, pedido);
+}
+
+TEST_F(PontaAPonta, ClosingTheWindowShutsEverythingDownInOrder) {
+    bool finalizado = false;
+    QObject::connect(&Janela(), &TfrmPrincipal::Finalizado, &Janela(), [&] { finalizado = true; });
+    QElapsedTimer relogio;
+    relogio.start();
+    Janela().close();
+    QMessageBox* pergunta = nullptr;
+    ASSERT_TRUE(Aguardar([&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }));
+    pergunta->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(Aguardar([&] { return finalizado; }, 20000));
+    std::cout << "[ shutdown ] " << relogio.elapsed() << " ms" << std::endl;
+    EXPECT_TRUE(Janela().Encerrado());
+    EXPECT_FALSE(Janela().isVisible());
+    EXPECT_FALSE(Janela().Servico().Rodando());
+    // The bridge lets go of its console a few seconds after it closed.
+    EXPECT_TRUE(Aguardar([] { return FrmConsole() == nullptr; }, 10000));
+}
