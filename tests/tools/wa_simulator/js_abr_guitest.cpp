@@ -824,3 +824,32 @@ TEST(JsAbrLateModules, RequestsMadeBeforeTheModulesAppearSucceedOnceTheyDo) {
     EXPECT_TRUE(waitUntil([&] { return !session.simulator->actions(u8("createGroup")).isEmpty(); }, 10000));
     EXPECT_TRUE(session.page->run(u8("!!window.Store.SendMsg")).toBool());
 }
+
+// A client whose seen action moved to another module name: the script finds it by its shape (sendSeen
+// together with markUnread) and passes over a look-alike that only has sendSeen.
+TEST(JsAbrShapes, AModuleUnderANewNameIsFoundByItsShapeAndALookAlikeIsNot) {
+    ASSERT_TRUE(chromiumFlagsSet);
+    Session session;
+    ASSERT_TRUE(session.login());
+    session.simulator->customerMessage(kCustomer, u8("Maria"), u8("oi"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return session.page->run(u8("!!require('WAWebCollections').Chat.get('5511987654321@c.us')"))
+                .toBool();
+        },
+        5000));
+    session.page->run(
+        u8("var map = require('__debug').modulesMap;"
+           "var real = map['WAWebUpdateUnreadChatAction'].factory;"
+           "delete map['WAWebUpdateUnreadChatAction'];"
+           "window.__decoy = 0;"
+           "__d('WAWebSeenStatusDecoy', [], function (g, r, m) {"
+           "  m.exports = { sendSeen: function () { window.__decoy++; return Promise.resolve(); } }; });"
+           "__d('WAWebChatUnreadActionsV2', [], real); true"));
+    ASSERT_TRUE(session.inject());
+    session.requests->ReadMessages(kCustomer);
+    ASSERT_TRUE(session.actionAfter(0, u8("seen")).has_value());
+    EXPECT_EQ(session.simulator->actions(u8("seen")).first().values.value(u8("chatId")).toString(),
+              kCustomer);
+    EXPECT_EQ(session.page->run(u8("window.__decoy")).toInt(), 0);
+}
