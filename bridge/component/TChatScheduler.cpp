@@ -40,7 +40,13 @@ void TChatScheduler::arm() {
 }
 
 void TChatScheduler::runDue() {
+    // Many tasks due at once are run in slices, so the thread's other events are never held for long.
+    const Clock::time_point sliceEnd = Clock::now() + std::chrono::milliseconds(10);
     while (!FHeads.empty() && FHeads.begin()->first <= Clock::now()) {
+        if (Clock::now() > sliceEnd) {
+            FTimer.start(0);
+            return;
+        }
         const QString chat = FHeads.begin()->second;
         FHeads.erase(FHeads.begin());
         auto found = FChats.find(chat);
