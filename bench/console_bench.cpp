@@ -1,0 +1,356 @@
+// The browser console in a real Chromium (Qt WebEngine, offscreen) against the WhatsApp Web simulator, with
+// the real command script:
+//  1. latency from a customer's message written in the simulator to the bot's send running in the page
+//     (recorded by the simulator), with a handler that answers at once: median and 99th percentile over 500
+//     messages written at a steady pace, split at the unread chat reaching the bot;
+//  2. resident memory with the page loaded: the console beside a bare QWebEngineView showing the same page;
+//  3. the console's intake: building the answer of a console text, by size (this runs on the worker thread;
+//     the window only hands the text over).
+#include "bridge/common/TIniFile.h"
+#include "bridge/component/IConsoleOwner.h"
+#include "bridge/console/TConsolePage.h"
+#include "bridge/console/TFrmConsole.h"
+#include "bridge/records/TChatList.h"
+#include "bridge/runtime/TCEFConfig.h"
+#include "bridge/script/TConsoleAnswer.h"
+#include "bridge/texts/TTranslatorInject.h"
+#include "tools/wa_simulator/TWhatsAppSimulator.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+// Resident and proportional memory of a process, in MiB (the proportional share splits shared pages).
+struct Memory {
+    double rss = 0;
+    double pss = 0;
+};
+
+Memory memoryOf(qint64 pid) {
+    Memory memory;
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return memory;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2 && parts[0] == "Rss:")
+            memory.rss = parts[1].toDouble() / 1024;
+        if (parts.size() >= 2 && parts[0] == "Pss:")
+            memory.pss = parts[1].toDouble() / 1024;
+    }
+    return memory;
+}
+
+// The bot as the latency benchmark needs it: every unread message is answered at once (mark read, send).
+class AnsweringOwner : public IConsoleOwner {
+public:
+    TStatusType Status() const override { return status; }
+    bool TestConnect() const override { return status == TStatusType::Inject_Initialized; }
+    QStringList InjectScript() const override { return script; }
+    bool ScriptReady() const override { return true; }
+    int SecondsMonitor() const override { return seconds; }
+    int Zoom() const override { return 0; }
+    void AfterInjectJS() override {}
+    void Int_OnNotificationCenter(TTypeHeader type, const QString&,
+                                  std::shared_ptr<TClassPadrao> record) override {
+        switch (type) {
+        case TTypeHeader::Th_Connected:
+            status = TStatusType::Server_Connected;
+            break;
+        case TTypeHeader::Th_Connecting:
+            status = TStatusType::Server_Connecting;
+            break;
+        case TTypeHeader::Th_Initializing:
+            console->Requests().GetMyNumber();
+            console->Requests().GetAllContacts(true);
+            break;
+        case TTypeHeader::Th_Initialized:
+            status = TStatusType::Inject_Initialized;
+            break;
+        case TTypeHeader::Th_Destroy:
+            status = TStatusType::Inject_Destroy;
+            break;
+        case TTypeHeader::Th_GetUnreadMessages:
+            answer(std::dynamic_pointer_cast<TChatList>(record));
+            break;
+        default:
+            break;
+        }
+    }
+    void Int_OnErroInterno(const QString&, const QString&) override {}
+    void GetAllContactList(std::shared_ptr<TRetornoAllContacts>) override {}
+    void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts>) override {}
+    void GetInviteGroup(const QString&) override {}
+    bool HasGetQrCodeHandler() const override { return false; }
+    void GetQrCode(std::shared_ptr<TResultQRCodeClass>) override {}
+
+    void answer(const std::shared_ptr<TChatList>& chats) {
+        if (!chats)
+            return;
+        for (const auto& chat : chats->result) {
+            if (chat->messages.empty())
+                continue;
+            if (onUnread)
+                onUnread(chat->id);
+            console->Requests().ReadMessages(chat->id);
+            console->Requests().Send(chat->id, QStringLiteral("Recebido: ") + chat->messages.back()->body);
+        }
+    }
+
+    TFrmConsole* console = nullptr;
+    TStatusType status = TStatusType::Server_Disconnected;
+    QStringList script;
+    int seconds = 3;
+    std::function<void(const QString&)> onUnread;
+};
+
+struct Rig {
+    QTemporaryDir folder;
+    TWhatsAppSimulator sim;
+    std::unique_ptr<TCEFConfig> config;
+};
+
+bool loggedInPage(QWebEnginePage& page) {
+    const auto hasCanvas = [&] {
+        bool done = false;
+        bool canvas = false;
+        page.runJavaScript(q("!!document.querySelector('canvas')"), QWebEngineScript::MainWorld,
+                           [&](const QVariant& value) {
+                               canvas = value.toBool();
+                               done = true;
+                           });
+        waitFor([&] { return done; }, 5000);
+        return canvas;
+    };
+    return waitFor(hasCanvas, 30000);
+}
+
+// Customers write at a steady pace, each a chat of their own; every message's latency runs from its writing
+// to the bot's answer recorded by the simulator, split where the console hands the unread chat to the bot.
+void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int messages, int paceMs) {
+    QHash<QString, qint64> written;
+    QHash<QString, qint64> notified;
+    std::vector<double> total;
+    std::vector<double> toBot;
+    std::vector<double> toPage;
+    std::vector<double> intake;
+    QElapsedTimer clock;
+    clock.start();
+    // When the page wrote its last unread report (the console's intake runs from there to the bot).
+    qint64 reported = -1;
+    QObject::connect(static_cast<TConsolePage*>(console.Page()), &TConsolePage::consoleMessage, &console,
+                     [&](const QString& text) {
+                         if (text.startsWith(q("{\"name\":\"getUnreadMessages\"")) && text.size() > 60)
+                             reported = clock.elapsed();
+                     });
+    owner.onUnread = [&](const QString& chatId) {
+        if (reported >= 0) {
+            intake.push_back(static_cast<double>(clock.elapsed() - reported));
+            reported = -1;
+        }
+        if (written.contains(chatId) && !notified.contains(chatId))
+            notified.insert(chatId, clock.elapsed());
+    };
+    QObject::connect(&rig.sim, &TWhatsAppSimulator::botMessageSent, &console,
+                     [&](const TWhatsAppSimulator::Message& message) {
+                         const auto it = written.find(message.chatId);
+                         if (it == written.end())
+                             return;
+                         const qint64 now = clock.elapsed();
+                         total.push_back(static_cast<double>(now - it.value()));
+                         if (notified.contains(message.chatId)) {
+                             toBot.push_back(
+                                 static_cast<double>(notified.value(message.chatId) - it.value()));
+                             toPage.push_back(static_cast<double>(now - notified.take(message.chatId)));
+                         }
+                         written.erase(it);
+                     });
+    // Warm-up: the first message after login.
+    rig.sim.customerMessage(q("5511900009999"), q("Aquecimento"), q("oi"));
+    waitFor([&] { return !rig.sim.botMessages(q("5511900009999@c.us")).isEmpty(); }, 30000);
+
+    for (int i = 0; i < messages; ++i) {
+        const QString phone = QStringLiteral("55119%1").arg(10000000 + i);
+        written.insert(phone + q("@c.us"), clock.elapsed());
+        rig.sim.customerMessage(phone, QStringLiteral("Cliente %1").arg(i),
+                                QStringLiteral("mensagem %1 😀").arg(i));
+        waitFor([] { return false; }, paceMs);
+    }
+    waitFor([&] { return written.isEmpty(); }, 60000);
+    std::printf("latency over %d messages, one every %d ms (%zu answered), script monitor every %d s:\n",
+                messages, paceMs, total.size(), owner.SecondsMonitor());
+    std::printf("  written -> bot's send in the page: median %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                percentile(total, 0.5), percentile(total, 0.99), percentile(total, 1.0));
+    std::printf("    written -> unread chat at the bot (script's monitor): median %.1f ms, p99 %.1f ms\n",
+                percentile(toBot, 0.5), percentile(toBot, 0.99));
+    std::printf(
+        "    unread chat at the bot -> send recorded (console, script, page, simulator): median %.1f ms, "
+        "p99 %.1f ms\n",
+        percentile(toPage, 0.5), percentile(toPage, 0.99));
+    std::printf(
+        "  the console's intake, unread report written by the page -> chat list at the bot (%zu reports): "
+        "median %.2f ms, p99 %.2f ms\n",
+        intake.size(), percentile(intake, 0.5), percentile(intake, 0.99));
+}
+
+Memory bareView(Rig& rig) {
+    auto* profile = new QWebEngineProfile(q("Bare"));
+    profile->setPersistentStoragePath(rig.folder.path() + q("/bare"));
+    auto view = std::make_unique<QWebEngineView>();
+    auto* page = new QWebEnginePage(profile, view.get());
+    view->setPage(page);
+    view->resize(1000, 605);
+    view->show();
+    page->load(rig.sim.webClientUrl());
+    if (!loggedInPage(*page))
+        std::printf("bare view: no QR code\n");
+    rig.sim.scan();
+    waitFor([] { return false; }, 8000); // logged in and settled
+    Memory renderer = memoryOf(page->renderProcessPid());
+    const Memory self = memoryOf(QCoreApplication::applicationPid());
+    std::printf(
+        "bare QWebEngineView: program %.0f MiB RSS (%.0f PSS), page process %.0f MiB RSS (%.0f PSS)\n",
+        self.rss, self.pss, renderer.rss, renderer.pss);
+    view.reset();
+    delete profile;
+    waitFor([] { return false; }, 1000);
+    return {self.rss + renderer.rss, self.pss + renderer.pss};
+}
+
+Memory consoleMemory(TFrmConsole& console) {
+    waitFor([] { return false; }, 3000);
+    const Memory renderer = memoryOf(console.Page()->renderProcessPid());
+    const Memory self = memoryOf(QCoreApplication::applicationPid());
+    std::printf(
+        "console:             program %.0f MiB RSS (%.0f PSS), page process %.0f MiB RSS (%.0f PSS)\n",
+        self.rss, self.pss, renderer.rss, renderer.pss);
+    return {self.rss + renderer.rss, self.pss + renderer.pss};
+}
+
+void measureIntake() {
+    std::printf("intake: building the answer of a console text (worker thread), median of 9:\n");
+    for (const int chats : {1, 100, 1000, 3500}) {
+        QStringList items;
+        for (int c = 0; c < chats; ++c)
+            items
+                << QStringLiteral(
+                       R"({\"id\":\"55119%1@c.us\",\"unreadCount\":1,\"kind\":\"chat\",\"messages\":[{\"id\":)"
+                       R"(\"false_55119%1@c.us_3EB0\",\"body\":\"Quero 2 passaportes para sábado 😀\",\"t\":1765700000,)"
+                       R"(\"sender\":{\"id\":\"55119%1@c.us\",\"pushname\":\"Cliente\",\"isMe\":false}}]})")
+                       .arg(c, 8, 10, QLatin1Char('0'));
+        const QString text =
+            q(R"({"name":"getUnreadMessages","result":"{\"result\":[)") + items.join(u',') + q(R"(]}"})");
+        std::vector<double> times;
+        for (int run = 0; run < 9; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto answer = TConsoleAnswer::FromConsoleText(text);
+            times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            if (!answer)
+                break;
+        }
+        std::printf("  %5d chats, %8.2f MB: %8.2f ms\n", chats, text.toUtf8().size() / 1e6,
+                    percentile(times, 0.5));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
+    // console_bench [messages] [pace ms] [monitor seconds]
+    const int messages = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500;
+    const int paceMs = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 200;
+    const int monitorSeconds = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 3;
+
+    measureIntake();
+
+    Rig rig;
+    if (!rig.sim.start()) {
+        std::printf("the simulator does not start\n");
+        return 1;
+    }
+    TIniFile(rig.folder.path() + q("/ConfZEzuved.ini"))
+        .WriteString(q("Zezuved Comp"), q("WhatsApp Web"), rig.sim.webClientUrl().toString());
+    rig.config = std::make_unique<TCEFConfig>(rig.folder.path() + q("/chatbotbrivo"));
+    rig.config->StartMainProcess();
+
+    const Memory bare = bareView(rig);
+
+    AnsweringOwner owner;
+    owner.seconds = monitorSeconds;
+    QFile script(QStringLiteral(CHATBOT_JS_ABR));
+    if (!script.open(QIODevice::ReadOnly)) {
+        std::printf("js.abr is missing\n");
+        return 1;
+    }
+    owner.script = QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'));
+    auto console = std::make_unique<TFrmConsole>(*rig.config);
+    owner.console = console.get();
+    console->setOwner(&owner);
+    console->Connect();
+    console->StartQrCode(TFormQrCodeType::Ft_Http, true);
+    if (!loggedInPage(*console->Page()))
+        std::printf("console: no QR code\n");
+    rig.sim.scan();
+    if (!waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }, 60000)) {
+        std::printf("the console did not initialise\n");
+        return 1;
+    }
+    const Memory loaded = consoleMemory(*console);
+    std::printf("memory ratio console / bare view: %.2f (RSS), %.2f (PSS)\n", loaded.rss / bare.rss,
+                loaded.pss / bare.pss);
+
+    measureLatency(rig, owner, *console, messages, paceMs);
+    const Memory after = consoleMemory(*console);
+    std::printf("memory ratio after %d messages: %.2f (RSS), %.2f (PSS)\n", messages, after.rss / bare.rss,
+                after.pss / bare.pss);
+
+    console->RequestClose();
+    waitFor([&] { return owner.status == TStatusType::Inject_Destroy; }, 15000);
+    console.reset();
+    return 0;
+}
