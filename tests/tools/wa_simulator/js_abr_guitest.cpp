@@ -724,6 +724,22 @@ TEST_F(JsAbr, AShortTimeoutIsNotALostConnection) {
     EXPECT_EQ(session->page->envelopes(u8("OnChangeConnect")).size(), before);
 }
 
+TEST_F(JsAbr, ATimeoutThatLastsIsALostConnection) {
+    session->requests->StartMonitor(1);
+    pause(300);
+    const qsizetype mark = session->page->console().size();
+    session->simulator->dropConnection(u8("TIMEOUT"));
+    const auto lost = session->envelopeAfter(mark, u8("OnChangeConnect"), 15000);
+    session->simulator->restoreConnection();
+    ASSERT_TRUE(lost.has_value());
+    EXPECT_FALSE(
+        BuildFromText<TOnChangeConnect>(BuildFromText<TResponseConsoleMessage>(*lost)->result)->result);
+    EXPECT_TRUE(session
+                    ->envelopeAfter(mark, u8("OnChangeConnect"), 5000,
+                                    [](const QString& line) { return line.contains(u8("true")); })
+                    .has_value());
+}
+
 TEST_F(JsAbr, AnIncomingCallIsReportedWithTheCaller) {
     session->requests->StartMonitor(1);
     pause(300);
