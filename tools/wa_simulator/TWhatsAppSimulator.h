@@ -85,9 +85,10 @@ public:
         int battery = 87;
         int lateModuleDelayMs = 3000;
         int qrRotationMs = 20000;
-        int ciphertextDelayMs =
-            0;             // > 0: customer messages arrive encrypted and are decrypted this much later
-        QString stateFile; // keeps the issued sessions across restarts
+        // > 0: customer messages arrive encrypted and are decrypted this much later
+        int ciphertextDelayMs = 0;
+        // keeps the issued sessions across restarts
+        QString stateFile;
     };
 
     explicit TWhatsAppSimulator(QObject* parent = nullptr);
