@@ -453,10 +453,8 @@ void ZEzuved::Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& P
         statusEvent();
         break;
     case TTypeHeader::Th_Initializing:
-        if (console) {
+        if (console)
             initializing();
-            statusEvent();
-        }
         break;
     case TTypeHeader::Th_getAllGroups:
         if (OnGetAllGroupList)
@@ -573,7 +571,8 @@ void ZEzuved::initializing() {
     } catch (const EZEzuvedError& error) {
         Int_OnErroInterno(error.Message(), QString());
     }
-    // The page takes the number request first; then the connection is released (Th_Initialized).
+    // The page takes the number request first; then the connection is released (Th_Initialized) and the
+    // status event follows.
     const quint64 generation = FConsoleGeneration;
     QTimer::singleShot(40, this, [this, generation] {
         if (terminating() || !FConsole || generation != FConsoleGeneration)
@@ -583,6 +582,7 @@ void ZEzuved::initializing() {
         } catch (const EZEzuvedError& error) {
             Int_OnErroInterno(error.Message(), QString());
         }
+        statusEvent();
     });
 }
 

@@ -257,14 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
                      S::Server_Disconnected,
                      {},
                      {}},
-        DispatchCase{"InitializingAsksTheOwnNumber",
+        DispatchCase{"InitializingAsksTheOwnNumberFirst",
                      H::Th_Initializing,
                      "",
                      {},
                      true,
                      true,
                      S::Server_Connected,
-                     {status},
+                     {},
                      {}},
         DispatchCase{"AllGroups",
                      H::Th_getAllGroups,
@@ -512,7 +512,8 @@ TEST_F(ComponentTest, InitializingAsksTheOwnNumberThenReleasesTheConnection) {
     EXPECT_FALSE(log->calls.contains(u8("ReleaseConnection")));
     ASSERT_TRUE(waitUntil([this] { return component->Authenticated(); }, 2000));
     EXPECT_GE(clock.elapsed(), 40);
-    EXPECT_EQ(events, (QStringList{u8("OnGetStatus"), u8("OnAfterInitialize"), u8("OnGetStatus")}));
+    ASSERT_TRUE(waitUntil([this] { return events.size() == 3; }, 1000));
+    EXPECT_EQ(events, (QStringList{u8("OnAfterInitialize"), u8("OnGetStatus"), u8("OnGetStatus")}));
     EXPECT_TRUE(component->Auth(true));
 }
 
