@@ -321,6 +321,11 @@ QStringList TCEFConfig::ChromiumSwitches() const {
         switches << QStringLiteral("--enable-logging") << QStringLiteral("--log-file=") + FRuntimeLogFile;
     if (FSetLogSeverity)
         switches << QStringLiteral("--log-level=0");
+    // WhatsApp Web runs unattended, mostly in a hidden or minimised window: Chromium would slow a hidden
+    // page's timers to one a second (one a minute after five minutes), and the command script with them.
+    switches << QStringLiteral("--disable-background-timer-throttling")
+             << QStringLiteral("--disable-renderer-backgrounding")
+             << QStringLiteral("--disable-backgrounding-occluded-windows");
     return switches;
 }
 

@@ -150,7 +150,8 @@ public:
     const QString& SetDisableFeatures() const {
         return FSetDisableFeatures;
     }
-    // Chromium switches for these settings (GPU, disabled features, log file and severity), one per element.
+    // Chromium switches for these settings (GPU, disabled features, log file and severity) and those that
+    // keep a hidden page running at full pace, one per element.
     QStringList ChromiumSwitches() const;
     // The value of QTWEBENGINE_CHROMIUM_FLAGS with the switches added to what it already holds. Qt WebEngine
     // splits that text at blanks and groups what stands between double quotes, so a value with blanks (a log

@@ -232,3 +232,13 @@ TEST_F(ConsoleFixture, HostileConsoleTextsAreDroppedWithoutHoldingTheWindowUp) {
     EXPECT_LT(longestGap, 2000) << "the window was held up";
     std::cout << "longest pause of the window: " << longestGap << " ms\n";
 }
+
+TEST_F(ConsoleFixture, AHiddenConsoleKeepsItsPageRunningAtFullPace) {
+    logInAndInitialize();
+    console->hide();
+    run(q("window.__ticks = 0; window.__pace = setInterval(function() { window.__ticks++; }, 10); true"));
+    letRun(3000);
+    EXPECT_EQ(run(q("document.visibilityState")).toString(), q("hidden"));
+    // a throttled hidden page gets one tick a second
+    EXPECT_GT(run(q("clearInterval(window.__pace); window.__ticks")).toInt(), 30);
+}
