@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcConversas, "chatbot.conversas")
 
@@ -29,23 +30,70 @@ private:
 
 } // namespace
 
-TBotManager::TBotManager(QObject* owner) : QObject(owner) {}
+TBotManager::TBotManager(QObject* owner) : QObject(owner) {
+    FRetentativa.setSingleShot(true);
+    FRetentativa.setInterval(3000);
+    connect(&FRetentativa, &QTimer::timeout, this, &TBotManager::RetomarPendentes);
+}
 
 TBotManager::~TBotManager() = default;
 
 void TBotManager::AdministrarChatList(IBridgeOperations& bridge, const TChatList& chats) {
+    // Chats left over from a failed batch go first: their messages are older.
+    std::vector<std::shared_ptr<TChatClass>> fila = std::exchange(FPendentes, {});
+    FRetentativa.stop();
+    fila.insert(fila.end(), chats.result.begin(), chats.result.end());
+    AtenderChats(bridge, std::move(fila));
+}
+
+void TBotManager::AtenderChats(IBridgeOperations& bridge, std::vector<std::shared_ptr<TChatClass>> fila) {
     const LoteEmCurso lote(FLotesEmCurso);
-    for (const auto& chat : chats.result) {
-        if (!chat || chat->isGroup)
-            continue;
-        bridge.ReadMessages(chat->id);
-        if (chat->messages.empty())
-            continue;
-        const TMessagesClass& mensagem = *chat->messages.front();
-        // A message without a sender cannot be answered; one of the bot's own account must not be.
-        if (!mensagem.sender || mensagem.sender->isMe)
-            continue;
-        ProcessarResposta(mensagem);
+    for (auto it = fila.begin(); it != fila.end(); ++it) {
+        try {
+            if (*it)
+                AtenderChat(bridge, **it);
+        } catch (...) {
+            // The failing chat's message counts as taken; the ones after it wait for another try.
+            FPendentes.assign(std::next(it), fila.end());
+            if (!FPendentes.empty()) {
+                FBridgePendentes = &bridge;
+                FRetentativa.start();
+            }
+            throw;
+        }
+    }
+}
+
+void TBotManager::AtenderChat(IBridgeOperations& bridge, const TChatClass& chat) {
+    if (chat.isGroup)
+        return;
+    bridge.ReadMessages(chat.id);
+    if (chat.messages.empty())
+        return;
+    const TMessagesClass& mensagem = *chat.messages.front();
+    // A message without a sender cannot be answered; one of the bot's own account must not be.
+    if (!mensagem.sender || mensagem.sender->isMe)
+        return;
+    ProcessarResposta(mensagem);
+}
+
+void TBotManager::RetomarPendentes() {
+    if (FPendentes.empty() || !FBridgePendentes)
+        return;
+    try {
+        AtenderChats(*FBridgePendentes, std::exchange(FPendentes, {}));
+    } catch (...) {
+        // Called from the timer: nobody up the stack can catch it.
+        QString mensagem = QStringLiteral("erro desconhecido");
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            mensagem = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        qCWarning(lcConversas).noquote() << "Erro ao atender mensagens pendentes:" << mensagem;
+        if (FOnErro)
+            FOnErro(mensagem);
     }
 }
 

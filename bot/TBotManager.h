@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class IBridgeOperations;
+class TChatClass;
 class TChatList;
 class TMessagesClass;
 
@@ -40,8 +42,13 @@ public:
     const std::vector<std::unique_ptr<TBotConversa>>& Conversas() const { return FConversas; }
 
     // Handles one batch of unread chats. An error of the dialogue leaves at once; the chats after the failing
-    // one are neither marked read nor handled and come again with the next batch.
+    // one are neither marked read nor handled yet: the command script reports each message only once, so they
+    // are kept and taken up first with the next batch, or by the retry timer when no batch comes. The bridge
+    // must outlive the manager.
     void AdministrarChatList(IBridgeOperations& bridge, const TChatList& chats);
+    // Chats kept after an error, waiting to be handled.
+    qsizetype ChatsPendentes() const { return static_cast<qsizetype>(FPendentes.size()); }
+    void setIntervaloRetentativa(int ms) { FRetentativa.setInterval(ms); }
     void ProcessarResposta(const TMessagesClass& mensagem);
     TBotConversa* BuscarConversa(const QString& id) const;
     TBotConversa& NovaConversa(const TMessagesClass& mensagem);
@@ -51,6 +58,9 @@ public:
     void ConversaSituacaoAlterada(TBotConversa& conversa);
 
 private:
+    void AtenderChats(IBridgeOperations& bridge, std::vector<std::shared_ptr<TChatClass>> fila);
+    void AtenderChat(IBridgeOperations& bridge, const TChatClass& chat);
+    void RetomarPendentes();
     void Encerrar(TBotConversa& conversa);
     void Relatar(const std::exception_ptr& erro);
 
@@ -63,4 +73,7 @@ private:
     TNotifyConversa FOnInteracao;
     TNotifyErro FOnErro;
     int FLotesEmCurso = 0;
+    std::vector<std::shared_ptr<TChatClass>> FPendentes;
+    IBridgeOperations* FBridgePendentes = nullptr;
+    QTimer FRetentativa;
 };

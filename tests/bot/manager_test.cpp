@@ -209,8 +209,31 @@ TEST_F(Manager, ADialogueErrorStopsTheBatchAndTheRestComesAgain) {
                  std::runtime_error);
     EXPECT_EQ(bridge.Lidos(), (QStringList{numero(1), numero(2)}));
     EXPECT_EQ(manager.BuscarConversa(numero(3)), nullptr);
-    // The failing message is kept as taken: its repeated delivery is ignored.
-    EXPECT_NO_THROW(entregar({Chat{.id = numero(2)}}));
+    // The failing message is kept as taken: its repeated delivery is ignored. The chat after it is taken up
+    // first with the next batch, since the script will not report it again.
+    atendidos.clear();
+    manager.setOnInteracao([this](TBotConversa& c) { atendidos << c.ID(); });
+    EXPECT_NO_THROW(entregar({Chat{.id = numero(2)}, Chat{.id = numero(4)}}));
+    EXPECT_EQ(atendidos, (QStringList{numero(3), numero(4)}));
+    EXPECT_EQ(manager.ChatsPendentes(), 0);
+}
+
+TEST_F(Manager, ChatsLeftByAnErrorAreRetriedWhenNoBatchComes) {
+    manager.setIntervaloRetentativa(20);
+    bool falhar = true;
+    manager.setOnInteracao([&](TBotConversa& c) {
+        if (falhar && c.ID() == numero(1)) {
+            falhar = false;
+            throw std::runtime_error("falha do banco");
+        }
+        atendidos << c.ID();
+    });
+    EXPECT_THROW(entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}, Chat{.id = numero(3)}}),
+                 std::runtime_error);
+    EXPECT_EQ(manager.ChatsPendentes(), 2);
+    esperar(150);
+    EXPECT_EQ(atendidos, (QStringList{numero(2), numero(3)}));
+    EXPECT_EQ(manager.ChatsPendentes(), 0);
 }
 
 TEST_F(Manager, AFailingClosingNoticeStillEndsTheConversationAndAdmitsTheNext) {
