@@ -231,28 +231,58 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
         intake.size(), percentile(intake, 0.5), percentile(intake, 0.99));
 }
 
-Memory bareView(Rig& rig) {
-    auto* profile = new QWebEngineProfile(q("Bare"));
-    profile->setPersistentStoragePath(rig.folder.path() + q("/bare"));
-    auto view = std::make_unique<QWebEngineView>();
-    auto* page = new QWebEnginePage(profile, view.get());
-    view->setPage(page);
-    view->resize(1000, 605);
-    view->show();
+// A bare QWebEngineView logged in to the same account, its memory measured once it has settled; `keep`
+// leaves it open (for a measurement side by side with the console).
+struct BareView {
+    std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<QWebEngineView> view;
+};
+
+BareView openBareView(Rig& rig, const QString& name) {
+    BareView bare;
+    bare.profile = std::make_unique<QWebEngineProfile>(name);
+    bare.profile->setPersistentStoragePath(rig.folder.path() + QLatin1Char('/') + name);
+    bare.view = std::make_unique<QWebEngineView>();
+    auto* page = new QWebEnginePage(bare.profile.get(), bare.view.get());
+    bare.view->setPage(page);
+    bare.view->resize(1000, 605);
+    bare.view->show();
     page->load(rig.sim.webClientUrl());
     if (!loggedInPage(*page))
         std::printf("bare view: no QR code\n");
     rig.sim.scan();
-    waitFor([] { return false; }, 8000); // logged in and settled
-    Memory renderer = memoryOf(page->renderProcessPid());
+    waitFor([] { return false; }, 8000); // logged in, chats loaded, settled
+    return bare;
+}
+
+void closeBareView(BareView& bare) {
+    bare.view.reset();
+    bare.profile.reset();
+    waitFor([] { return false; }, 1000);
+}
+
+Memory bareView(Rig& rig) {
+    BareView bare = openBareView(rig, q("Bare"));
+    const Memory renderer = memoryOf(bare.view->page()->renderProcessPid());
     const Memory self = memoryOf(QCoreApplication::applicationPid());
     std::printf(
         "bare QWebEngineView: program %.0f MiB RSS (%.0f PSS), page process %.0f MiB RSS (%.0f PSS)\n",
         self.rss, self.pss, renderer.rss, renderer.pss);
-    view.reset();
-    delete profile;
-    waitFor([] { return false; }, 1000);
+    closeBareView(bare);
     return {self.rss + renderer.rss, self.pss + renderer.pss};
+}
+
+// After the traffic: the console's page process beside a bare view's on the same account, at the same time.
+void pagesSideBySide(Rig& rig, TFrmConsole& console) {
+    BareView bare = openBareView(rig, q("BareAfter"));
+    const Memory consolePage = memoryOf(console.Page()->renderProcessPid());
+    const Memory barePage = memoryOf(bare.view->page()->renderProcessPid());
+    std::printf(
+        "page processes side by side after the traffic: console %.0f MiB RSS (%.0f PSS), bare view %.0f "
+        "MiB RSS (%.0f PSS), ratio %.2f (RSS), %.2f (PSS)\n",
+        consolePage.rss, consolePage.pss, barePage.rss, barePage.pss, consolePage.rss / barePage.rss,
+        consolePage.pss / barePage.pss);
+    closeBareView(bare);
 }
 
 Memory consoleMemory(TFrmConsole& console) {
@@ -346,8 +376,9 @@ int main(int argc, char** argv) {
 
     measureLatency(rig, owner, *console, messages, paceMs);
     const Memory after = consoleMemory(*console);
-    std::printf("memory ratio after %d messages: %.2f (RSS), %.2f (PSS)\n", messages, after.rss / bare.rss,
-                after.pss / bare.pss);
+    std::printf("(after %d messages the page holds their chats: %.2f of the fresh bare view's RSS)\n",
+                messages, after.rss / bare.rss);
+    pagesSideBySide(rig, *console);
 
     console->RequestClose();
     waitFor([&] { return owner.status == TStatusType::Inject_Destroy; }, 15000);
