@@ -242,3 +242,44 @@ TEST_F(ConsoleFixture, AHiddenConsoleKeepsItsPageRunningAtFullPace) {
     // a throttled hidden page gets one tick a second
     EXPECT_GT(run(q("clearInterval(window.__pace); window.__ticks")).toInt(), 30);
 }
+
+TEST_F(ConsoleFixture, TheMonitoringAsksForTheBatteryOnEveryNineteenthTick) {
+    logInAndInitialize();
+    run(q(
+        "window.__logins = 0; window.__batteries = 0;"
+        "var isLoggedIn = WAPI.isLoggedIn, battery = WAPI.getBatteryLevel;"
+        "WAPI.isLoggedIn = function() { window.__logins++; return isLoggedIn.apply(this, arguments); };"
+        "WAPI.getBatteryLevel = function() { window.__batteries++; return battery.apply(this, arguments); };"
+        "true"));
+    TFrmConsole::TTimings fast = console->Timings();
+    fast.MonitoringMs = 20;
+    console->setTimings(fast);
+    ASSERT_TRUE(waitFor([&] { return run(q("window.__logins")).toInt() >= 40; }));
+    EXPECT_EQ(run(q("window.__batteries")).toInt(), 0) << "battery monitoring is off";
+
+    console->setMonitorLowBattry(true);
+    const int start = run(q("window.__logins")).toInt();
+    ASSERT_TRUE(waitFor([&] { return run(q("window.__logins")).toInt() >= start + 60; }));
+    const QVariantList counts = run(q("[window.__logins, window.__batteries]")).toList();
+    const int ticks = counts.value(0).toInt() - start;
+    const int batteries = counts.value(1).toInt();
+    // every 19th tick asks; the counter started before the switch, so one more may fall in
+    EXPECT_GE(batteries, ticks / 19);
+    EXPECT_LE(batteries, ticks / 19 + 1);
+    EXPECT_TRUE(owner.has(T::Th_GetBatteryLevel));
+}
+
+TEST_F(ConsoleFixture, ABrowserThatDoesNotComeUpInTimeIsReported) {
+    console = std::make_unique<TFrmConsole>(*config);
+    TFrmConsole::TTimings impatient;
+    impatient.BrowserStartMs = 0; // no page process starts that fast
+    console->setTimings(impatient);
+    owner.console = console.get();
+    console->setOwner(&owner);
+    console->Connect();
+    ASSERT_TRUE(waitFor([&] { return owner.has(T::Th_Disconnected); }, 10000));
+    EXPECT_FALSE(console->Conectado());
+    EXPECT_EQ(console->Page(), nullptr);
+    EXPECT_EQ(owner.errors, QStringList{q("Erro ao criar browser no CEF|") + config->WhatsAppWebAddress()});
+    EXPECT_THROW(console->Requests().GetUnreadMessages(), EZEzuvedError);
+}
