@@ -14,12 +14,37 @@ QLabel* titulo(QWidget* parent) {
     return rotulo;
 }
 
-QTableWidgetItem* celula(const QString& texto, Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* item = new QTableWidgetItem(texto);
-    item->setTextAlignment(alinhamento);
-    item->setToolTip(texto);
+// Sets a cell's text, reusing its item: the panels are refreshed every few seconds.
+QTableWidgetItem* celula(QTableWidget& tabela, int linha, int coluna, const QString& texto,
+                         Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter) {
+    QTableWidgetItem* item = tabela.item(linha, coluna);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setTextAlignment(alinhamento);
+        tabela.setItem(linha, coluna, item);
+    }
+    if (item->text() != texto) {
+        item->setText(texto);
+        item->setToolTip(texto);
+    }
     return item;
 }
+
+// Fills a table without a repaint or a column fit per cell; the columns are fitted once at the end.
+class Preenchimento {
+public:
+    explicit Preenchimento(QTableWidget& tabela) : FTabela(tabela) { FTabela.setUpdatesEnabled(false); }
+    ~Preenchimento() {
+        FTabela.resizeColumnsToContents();
+        FTabela.horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        FTabela.setUpdatesEnabled(true);
+    }
+    Preenchimento(const Preenchimento&) = delete;
+    Preenchimento& operator=(const Preenchimento&) = delete;
+
+private:
+    QTableWidget& FTabela;
+};
 
 QColor corDo(TResumoCobranca::Estado estado) {
     switch (estado) {
@@ -73,7 +98,7 @@ QTableWidget* TPainelOperador::novaTabela(const QStringList& colunas, QWidget* p
     tabela->setFocusPolicy(Qt::NoFocus);
     tabela->verticalHeader()->setVisible(false);
     tabela->verticalHeader()->setDefaultSectionSize(20);
-    tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     tabela->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tabela->horizontalHeader()->setHighlightSections(false);
     tabela->setWordWrap(false);
@@ -81,19 +106,20 @@ QTableWidget* TPainelOperador::novaTabela(const QStringList& colunas, QWidget* p
 }
 
 void TPainelOperador::preencherConversas(QTableWidget& tabela, const QList<TResumoConversa>& conversas) {
+    const Preenchimento preenchimento(tabela);
     tabela.setRowCount(static_cast<int>(conversas.size()));
     const bool espera = tabela.columnCount() == 3;
     for (int linha = 0; linha < conversas.size(); ++linha) {
         const TResumoConversa& c = conversas.at(linha);
-        tabela.setItem(linha, 0, celula(c.nome.isEmpty() ? c.telefone : c.nome));
-        tabela.setItem(linha, 1, celula(c.telefone));
+        celula(tabela, linha, 0, c.nome.isEmpty() ? c.telefone : c.nome);
+        celula(tabela, linha, 1, c.telefone);
         const QString minutos = QStringLiteral("%1 min").arg(c.minutosParado);
         if (espera) {
-            tabela.setItem(linha, 2, celula(minutos, Qt::AlignRight | Qt::AlignVCenter));
+            celula(tabela, linha, 2, minutos, Qt::AlignRight | Qt::AlignVCenter);
             continue;
         }
-        tabela.setItem(linha, 2, celula(c.etapaTexto));
-        tabela.setItem(linha, 3, celula(minutos, Qt::AlignRight | Qt::AlignVCenter));
+        celula(tabela, linha, 2, c.etapaTexto);
+        celula(tabela, linha, 3, minutos, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 
@@ -113,6 +139,7 @@ void TPainelOperador::MostrarCobrancas(const QList<TResumoCobranca>& cobrancas) 
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     qsizetype vendidas = 0;
     double total = 0;
+    const Preenchimento preenchimento(*FCobrancas);
     FCobrancas->setRowCount(static_cast<int>(cobrancas.size()));
     for (int linha = 0; linha < cobrancas.size(); ++linha) {
         const TResumoCobranca& c = cobrancas.at(linha);
@@ -120,15 +147,19 @@ void TPainelOperador::MostrarCobrancas(const QList<TResumoCobranca>& cobrancas) 
             ++vendidas;
             total += c.total;
         }
-        FCobrancas->setItem(linha, 0, celula(QStringLiteral("%1").arg(c.pedido, 6, 10, QLatin1Char('0'))));
-        FCobrancas->setItem(linha, 1, celula(c.cliente.isEmpty() ? c.chatId.section(u'@', 0, 0) : c.cliente));
-        FCobrancas->setItem(linha, 2,
-                            celula(QStringLiteral("R$") + brasil.toString(c.total, 'f', 2),
-                                   Qt::AlignRight | Qt::AlignVCenter));
-        FCobrancas->setItem(linha, 3, celula(c.hora.toString(QStringLiteral("HH:mm"))));
-        FCobrancas->setItem(linha, 4, celula(TResumoCobranca::TextoEstado(c.estado)));
-        for (int coluna = 0; coluna < FCobrancas->columnCount(); ++coluna)
-            FCobrancas->item(linha, coluna)->setBackground(corDo(c.estado));
+        const QColor cor = corDo(c.estado);
+        const QString textos[] = {QStringLiteral("%1").arg(c.pedido, 6, 10, QLatin1Char('0')),
+                                  c.cliente.isEmpty() ? c.chatId.section(u'@', 0, 0) : c.cliente,
+                                  QStringLiteral("R$") + brasil.toString(c.total, 'f', 2),
+                                  c.hora.toString(QStringLiteral("HH:mm")),
+                                  TResumoCobranca::TextoEstado(c.estado)};
+        for (int coluna = 0; coluna < FCobrancas->columnCount(); ++coluna) {
+            QTableWidgetItem* item =
+                celula(*FCobrancas, linha, coluna, textos[coluna],
+                       coluna == 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            if (item->background().color() != cor)
+                item->setBackground(cor);
+        }
     }
     FTituloCobrancas->setText(QStringLiteral(u"Cobran\u00E7as de hoje (%1, %2 vendidas, R$%3)")
                                   .arg(cobrancas.size())

@@ -50,6 +50,7 @@ void Vigia::tique() {
     const qint64 proprio = std::max<qint64>(0, atraso - semCpuMs);
     FMaiorBruto = std::max(FMaiorBruto, atraso);
     FMaior = std::max(FMaior, proprio);
+    FMaiorPorFase[FFase] = std::max(FMaiorPorFase.value(FFase), proprio);
     if (proprio > FLimiteMs)
         FParadas.append({proprio, atraso, FFase});
 }
@@ -59,6 +60,8 @@ QString Vigia::Relatorio() const {
         QStringLiteral("longest stall %1 ms (%2 ms as the clock saw it, waits for a CPU included)")
             .arg(FMaior)
             .arg(FMaiorBruto);
+    for (auto it = FMaiorPorFase.cbegin(); it != FMaiorPorFase.cend(); ++it)
+        texto += QStringLiteral("\n  longest %1 ms during %2").arg(it.value()).arg(it.key());
     for (const Parada& p : FParadas)
         texto +=
             QStringLiteral("\n  %1 ms (%2 ms by the clock) during %3").arg(p.ms).arg(p.brutoMs).arg(p.fase);

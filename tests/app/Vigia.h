@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -60,6 +61,7 @@ private:
     qint64 FUltimo = 0;
     qint64 FMaior = 0;
     qint64 FMaiorBruto = 0;
+    QMap<QString, qint64> FMaiorPorFase;
     qint64 FEsperaCpuNs = -1;
     int FPausas = 0;
     QString FFase;
