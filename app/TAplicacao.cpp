@@ -35,9 +35,9 @@ std::optional<TAplicacao::Opcoes> TAplicacao::LerOpcoes(const QStringList& argum
         opcoes.ajuda = parser.helpText();
         return opcoes;
     }
-    opcoes.pasta = QDir::cleanPath(
-        QDir(pastaExecutavel)
-            .absoluteFilePath(parser.isSet(pasta) ? parser.value(pasta) : QStringLiteral(".")));
+    // A folder given on the command line is taken from where the program was started.
+    opcoes.pasta = QDir::cleanPath(parser.isSet(pasta) ? QFileInfo(parser.value(pasta)).absoluteFilePath()
+                                                       : QDir(pastaExecutavel).absolutePath());
     opcoes.iniciar = parser.isSet(iniciar);
     opcoes.scriptEmbutido = QDir(pastaExecutavel).filePath(QStringLiteral("js.abr"));
     if (!QDir().mkpath(opcoes.pasta)) {

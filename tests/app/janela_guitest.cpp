@@ -7,6 +7,7 @@
 #include "bot/servico/TServicoBot.h"
 #include "bot/servico/TServicoEmThread.h"
 #include "bridge/common/TIniFile.h"
+#include "bridge/component/ZEzuved.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -141,6 +142,20 @@ TEST_F(Janela, AcceptingTheClosingQuestionEndsTheServiceAndTheWindow) {
     EXPECT_TRUE(janela->Encerrado());
     EXPECT_FALSE(janela->isVisible());
     EXPECT_FALSE(janela->Servico().Rodando());
+}
+
+// "INICIAR AUTOMATICO=S": the service starts and WhatsApp's login begins without a click, as after a reboot.
+TEST_F(Janela, StartsTheServiceAtLaunchWhenERPINISaysSo) {
+    {
+        TIniFile ini(pasta.filePath(u"ERP.INI"_s));
+        ini.WriteString(u"CHATBOT"_s, u"INICIAR AUTOMATICO"_s, u"S"_s);
+        // The browser stays on this machine: nothing listens here.
+        TIniFile(pasta.filePath(u"ConfZEzuved.ini"_s))
+            .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, u"http://127.0.0.1:9/"_s);
+    }
+    ASSERT_EQ(FrmConsole(), nullptr);
+    Iniciar();
+    ASSERT_TRUE(AguardarAte([] { return FrmConsole() != nullptr; }, 30000));
 }
 
 TEST_F(Janela, PanelsShowTheServiceSnapshotsAndTheNoticesDoNotPileUp) {
