@@ -92,9 +92,11 @@ TEST_F(LifecycleTest, ACrashedPageIsReloadedAndTheScriptInjectedAgain) {
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Server_Connecting; }, 10000));
     expectRecovered(2);
+    // (a late answer of the first start may come before it)
     const QStringList after = owner.sequence().mid(mark);
-    EXPECT_EQ(after.first(), q("Th_Connecting"));
     EXPECT_EQ(after.count(q("Th_Connecting")), 1);
+    EXPECT_LT(after.indexOf(q("Th_Connecting")), after.indexOf(q("Th_Connected")));
+    EXPECT_LT(after.indexOf(q("Th_Connected")), after.indexOf(q("Th_Initializing")));
     EXPECT_NE(console->Page()->renderProcessPid(), pid);
 
     // the page works again: a customer's message reaches the owner
