@@ -343,7 +343,12 @@ std::vector<Step> steps() {
          {"setStatus"},
          [](T& t) { EXPECT_EQ(t.last("setStatus")[u8("status")].toString(), s("Aberto das 8h às 18h")); }},
         {"CleanALLChat",
-         [](T& t) { t.component->CleanALLChat(s(typed)); },
+         [](T& t) {
+             // The stage send above deleted the chat: the customer writes again, so there is one to clear.
+             t.sim->customerMessage(s("5511987654321"), s("Cliente Teste"), s("de novo"));
+             letRun(300);
+             t.component->CleanALLChat(s(typed));
+         },
          {"clear"},
          [](T& t) { EXPECT_EQ(t.last("clear")[u8("chatId")].toString(), s(chat)); }},
         {"GetProfilePicThumb",
@@ -353,7 +358,14 @@ std::vector<Step> steps() {
              EXPECT_TRUE(t.answers.contains(s("Picture 1"))) << t.answers.join(u8("; ")).toStdString();
          },
          "Picture"},
-        {"ReadMessages", [](T& t) { t.component->ReadMessages(s(chat)); }, {"seen"}, [](T&) {}},
+        {"ReadMessages",
+         [](T& t) {
+             t.sim->customerMessage(s("5511987654321"), s("Cliente Teste"), s("ainda aqui"));
+             letRun(300);
+             t.component->ReadMessages(s(chat));
+         },
+         {"seen"},
+         [](T&) {}},
         {"DeleteConversation",
          [](T& t) { t.component->deleteConversation(s(chat)); },
          {"seen", "delete"},
