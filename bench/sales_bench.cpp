@@ -460,35 +460,34 @@ int Executar(const Opcoes& opcoes) {
     Vigia vigia(50);
     vigia.Iniciar();
     QThread thread;
-    Clientela clientela(opcoes, baseSimulador, enderecoPsp);
-    clientela.moveToThread(&thread);
+    auto* clientela = new Clientela(opcoes, baseSimulador, enderecoPsp); // deleted on its thread
+    clientela->moveToThread(&thread);
     thread.start();
     int concluidas = 0;
-    QObject::connect(&clientela, &Clientela::CompraConcluida, &janela, [&](int total) {
+    QObject::connect(clientela, &Clientela::CompraConcluida, &janela, [&](int total) {
         concluidas = total;
         if (!opcoes.marcos.contains(total))
             return;
-        const double minutos = static_cast<double>(clientela.Decorrido()) / 60000.0;
+        const double minutos = static_cast<double>(clientela->Decorrido()) / 60000.0;
         std::printf("%6d purchases  %7.1f sales/min  memory: program %lld kB, browser processes %lld kB\n",
                     total, total / minutos, static_cast<long long>(RssKb(::getpid())),
                     static_cast<long long>(RssDescendentesKb()));
         std::fflush(stdout);
     });
     QMetaObject::invokeMethod(
-        &clientela, [&] { clientela.Comecar(); }, Qt::QueuedConnection);
+        clientela, [clientela] { clientela->Comecar(); }, Qt::QueuedConnection);
     Aguardar([&] { return concluidas >= opcoes.compras; }, std::numeric_limits<int>::max());
 
     Clientela::Resultado r;
     qint64 decorrido = 0;
     QMetaObject::invokeMethod(
-        &clientela,
+        clientela,
         [&] {
-            r = clientela.Copia();
-            decorrido = clientela.Decorrido();
+            r = clientela->Copia();
+            decorrido = clientela->Decorrido();
+            clientela->deleteLater();
         },
         Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(
-        &clientela, [&] { clientela.deleteLater(); }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     vigia.Parar();
