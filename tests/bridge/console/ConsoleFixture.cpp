@@ -3,26 +3,9 @@
 #include "bridge/common/TIniFile.h"
 #include "bridge/texts/TTranslatorInject.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QVariant>
 #include <QWebEngineScript>
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (condition())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
-void letRun(int ms) {
-    waitFor([] { return false; }, ms);
-}
 
 void TestOwner::Int_OnNotificationCenter(TTypeHeader type, const QString& value,
                                          std::shared_ptr<TClassPadrao> record) {

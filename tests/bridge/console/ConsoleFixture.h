@@ -3,6 +3,7 @@
 #include "bridge/component/IConsoleOwner.h"
 #include "bridge/console/TFrmConsole.h"
 #include "bridge/runtime/TCEFConfig.h"
+#include "tests/support/WaitFor.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
 #include <QStringList>
@@ -16,9 +17,10 @@
 
 class TResultQRCodeClass;
 
-// Lets the event loop run until the condition holds or the time is up; the condition's last value.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
-void letRun(int ms);
+// The tests' texts are UTF-8.
+inline QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // Stands in for the bridge component: takes the notifications as the component's dispatch does for the
 // status, answers Th_Initializing as it does (own number, then the contact reading skipped) and records

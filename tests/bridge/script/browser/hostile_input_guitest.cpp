@@ -23,20 +23,7 @@
 #include <memory>
 #include <optional>
 
-// Chromium's own code inside libQt6WebEngineCore (not instrumented) frees some objects through a base class
-// of another size and keeps memory until exit; ASan keeps checking everything else.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
-}
-
 namespace {
-
-// Before the application object exists: Chromium's sandbox does not run as root, and there is no GPU.
-const bool chromiumFlagsSet = [] {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    return true;
-}();
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
@@ -59,7 +46,7 @@ window.WAPI = {
 class BrowserPage : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(chromiumFlagsSet);
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
         page = std::make_unique<QWebEnginePage>();
         bool loaded = false;
         QEventLoop loop;
