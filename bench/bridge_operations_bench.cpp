@@ -8,6 +8,7 @@
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/IScriptRunner.h"
 #include "bridge/script/TScriptRequests.h"
+#include "tests/support/ReadyScript.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,15 +53,6 @@ private:
     QStringList& FScripts;
     TScriptRequests FRequests{*this};
 };
-
-QByteArray readyScript() {
-    QByteArray text = "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\r\n//1.0;3.8.1.0;78.3.0\r\n";
-    text +=
-        "if (!window.Store) { window.Store = {}; }\r\nwindow.WAPI = {};\r\nwindow.Store.Chat.find = 1;\r\n";
-    for (int i = 5; i < 1400; ++i)
-        text += "// line\r\n";
-    return text;
-}
 
 // Runs the event loop until the condition holds; the longest gap between two turns of a 1 ms heartbeat.
 qint64 runUntil(const std::function<bool()>& condition) {

@@ -14,10 +14,11 @@
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/TConsoleAnswer.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "tests/support/ChromiumEnvironment.h"
+#include "tests/support/WaitFor.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -39,16 +40,8 @@ QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (condition())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
+// Short turns of the event loop, so a latency is seen as soon as it ends.
+constexpr int kSliceMs = 5;
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty())
@@ -157,10 +150,10 @@ bool loggedInPage(QWebEnginePage& page) {
                                canvas = value.toBool();
                                done = true;
                            });
-        waitFor([&] { return done; }, 5000);
+        waitFor([&] { return done; }, 5000, kSliceMs);
         return canvas;
     };
-    return waitFor(hasCanvas, 30000);
+    return waitFor(hasCanvas, 30000, kSliceMs);
 }
 
 // Customers write at a steady pace, each a chat of their own; every message's latency runs from its writing
@@ -205,16 +198,16 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
                      });
     // Warm-up: the first message after login.
     rig.sim.customerMessage(q("5511900009999"), q("Aquecimento"), q("oi"));
-    waitFor([&] { return !rig.sim.botMessages(q("5511900009999@c.us")).isEmpty(); }, 30000);
+    waitFor([&] { return !rig.sim.botMessages(q("5511900009999@c.us")).isEmpty(); }, 30000, kSliceMs);
 
     for (int i = 0; i < messages; ++i) {
         const QString phone = QStringLiteral("55119%1").arg(10000000 + i);
         written.insert(phone + q("@c.us"), clock.elapsed());
         rig.sim.customerMessage(phone, QStringLiteral("Cliente %1").arg(i),
                                 QStringLiteral("mensagem %1 😀").arg(i));
-        waitFor([] { return false; }, paceMs);
+        letRun(paceMs, kSliceMs);
     }
-    waitFor([&] { return written.isEmpty(); }, 60000);
+    waitFor([&] { return written.isEmpty(); }, 60000, kSliceMs);
     std::printf("latency over %d messages, one every %d ms (%zu answered), script monitor every %d s:\n",
                 messages, paceMs, total.size(), owner.SecondsMonitor());
     std::printf("  written -> bot's send in the page: median %.1f ms, p99 %.1f ms, max %.1f ms\n",
@@ -251,14 +244,14 @@ BareView openBareView(Rig& rig, const QString& name) {
     if (!loggedInPage(*page))
         std::printf("bare view: no QR code\n");
     rig.sim.scan();
-    waitFor([] { return false; }, 8000); // logged in, chats loaded, settled
+    letRun(8000, kSliceMs); // logged in, chats loaded, settled
     return bare;
 }
 
 void closeBareView(BareView& bare) {
     bare.view.reset();
     bare.profile.reset();
-    waitFor([] { return false; }, 1000);
+    letRun(1000, kSliceMs);
 }
 
 Memory bareView(Rig& rig) {
@@ -286,7 +279,7 @@ void pagesSideBySide(Rig& rig, TFrmConsole& console) {
 }
 
 Memory consoleMemory(TFrmConsole& console) {
-    waitFor([] { return false; }, 3000);
+    letRun(3000, kSliceMs);
     const Memory renderer = memoryOf(console.Page()->renderProcessPid());
     const Memory self = memoryOf(QCoreApplication::applicationPid());
     std::printf(
@@ -325,10 +318,7 @@ void measureIntake() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenChromium();
     QApplication app(argc, argv);
     TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
     // console_bench [messages] [pace ms] [monitor seconds]
@@ -366,7 +356,7 @@ int main(int argc, char** argv) {
     if (!loggedInPage(*console->Page()))
         std::printf("console: no QR code\n");
     rig.sim.scan();
-    if (!waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }, 60000)) {
+    if (!waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }, 60000, kSliceMs)) {
         std::printf("the console did not initialise\n");
         return 1;
     }
@@ -381,7 +371,7 @@ int main(int argc, char** argv) {
     pagesSideBySide(rig, *console);
 
     console->RequestClose();
-    waitFor([&] { return owner.status == TStatusType::Inject_Destroy; }, 15000);
+    waitFor([&] { return owner.status == TStatusType::Inject_Destroy; }, 15000, kSliceMs);
     console.reset();
     return 0;
 }

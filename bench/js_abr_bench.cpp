@@ -1,6 +1,8 @@
 // The command script in the WhatsApp Web simulator, in a real Chromium (Qt WebEngine, offscreen): how long
 // the injection takes, how soon a customer's message reaches the program as a report, how soon a reply
 // reaches the simulated server, and what a report of many unread chats costs the page.
+#include "tests/support/ChromiumEnvironment.h"
+#include "tests/support/WaitFor.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
 #include <QApplication>
@@ -16,26 +18,14 @@
 #include <functional>
 #include <vector>
 
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
-}
-
 namespace {
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+// Short turns of the event loop, so a latency is seen as soon as it ends.
+constexpr int kSliceMs = 5;
 
 class Page : public QWebEnginePage {
 public:
@@ -50,7 +40,7 @@ public:
             out = v;
             done = true;
         });
-        waitUntil([&] { return done; }, 60000);
+        waitFor([&] { return done; }, 60000, kSliceMs);
         return out;
     }
     QStringList console;
@@ -76,10 +66,7 @@ double percentile(std::vector<double> values, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenChromium();
     QApplication app(argc, argv);
 
     QFile file(QString::fromUtf8(CHATBOT_JS_ABR));
@@ -97,14 +84,15 @@ int main(int argc, char** argv) {
     QWebEngineProfile profile;
     Page page(&profile);
     page.load(simulator.webClientUrl());
-    waitUntil([&] { return page.run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool(); }, 30000);
+    waitFor([&] { return page.run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool(); }, 30000,
+            kSliceMs);
     simulator.scan();
-    waitUntil([&] { return page.titles >= 4; }, 30000);
-    waitUntil(
+    waitFor([&] { return page.titles >= 4; }, 30000, kSliceMs);
+    waitFor(
         [&] {
             return page.run(u8("require('WAWebSocketModel').Socket.state")).toString() == u8("CONNECTED");
         },
-        30000);
+        30000, kSliceMs);
 
     std::vector<double> injections;
     for (int i = 0; i < 10; ++i) {
@@ -119,24 +107,24 @@ int main(int argc, char** argv) {
     // A customer's message until the program sees it in a report, for two monitor intervals.
     for (const int seconds : {1, 3}) {
         page.run(QStringLiteral("startMonitor(%1); true").arg(seconds));
-        waitUntil([] { return false; }, 1500);
+        letRun(1500, kSliceMs);
         std::vector<double> latencies;
         for (int i = 0; i < 12; ++i) {
             // customers write at any moment of the monitor's interval
-            waitUntil([] { return false; }, QRandomGenerator::global()->bounded(seconds * 1000));
+            letRun(QRandomGenerator::global()->bounded(seconds * 1000), kSliceMs);
             const qsizetype mark = page.console.size();
             QElapsedTimer clock;
             clock.start();
             const QString id = simulator.customerMessage(
                 QStringLiteral("55119%1").arg(70000000 + i * 7 + seconds), u8("Cliente"), u8("oi"));
-            const bool seen = waitUntil(
+            const bool seen = waitFor(
                 [&] {
                     for (qsizetype j = mark; j < page.console.size(); ++j)
                         if (page.console[j].contains(id))
                             return true;
                     return false;
                 },
-                seconds * 3000 + 5000);
+                seconds * 3000 + 5000, kSliceMs);
             if (seen)
                 latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
@@ -153,7 +141,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         page.run(u8("window.WAPI.sendMessageToID(\"5511970000008@c.us\",\"*Menu*\\n1 Comprar\")"));
-        if (waitUntil([&] { return simulator.actions(u8("send")).size() > before; }, 10000))
+        if (waitFor([&] { return simulator.actions(u8("send")).size() > before; }, 10000, kSliceMs))
             sends.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::printf("sendMessageToID -> send recorded by the server: median %.1f ms, p90 %.1f ms\n",
@@ -163,20 +151,20 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 300; ++i)
         simulator.customerMessage(QStringLiteral("55118%1").arg(80000000 + i), u8("Cliente em massa"),
                                   u8("mensagem com acentuação e emoji 😀"));
-    waitUntil(
+    waitFor(
         [&] {
             return page.run(u8("require('WAWebCollections').Chat.getModelsArray().length")).toInt() >= 300;
         },
-        60000);
+        60000, kSliceMs);
     page.run(u8("window.__cost = null; var t0 = performance.now(); window.WAPI.getUnreadMessages()"
                 ".then(function () { window.__cost = performance.now() - t0; }); true"));
     QVariant cost;
-    waitUntil(
+    waitFor(
         [&] {
             cost = page.run(u8("window.__cost"));
             return cost.isValid() && !cost.isNull();
         },
-        60000);
+        60000, kSliceMs);
     qsizetype biggest = 0;
     for (const QString& line : page.console)
         biggest = std::max(biggest, line.size());

@@ -5,8 +5,6 @@
 #include "bridge/records/TResultQRCodeClass.h"
 #include "bridge/texts/TTranslatorInject.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -25,38 +23,11 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void letRun(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 QStringList scriptsOf(const std::function<void(TScriptRequests&)>& calls) {
     ScriptCollector collector;
     TScriptRequests requests(collector);
     calls(requests);
     return collector.scripts;
-}
-
-QByteArray readyScript() {
-    QByteArray text = "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\r\n//1.0;3.8.1.0;78.3.0\r\n";
-    text +=
-        "if (!window.Store) { window.Store = {}; }\r\nwindow.WAPI = {};\r\nwindow.Store.Chat.find = 1;\r\n";
-    for (int i = 5; i < 1400; ++i)
-        text += "// line\r\n";
-    return text;
 }
 
 void ComponentFixture::SetUp() {

@@ -5,6 +5,8 @@
 #include "bridge/common/TDialogs.h"
 #include "bridge/component/ZEzuved.h"
 #include "bridge/runtime/TCEFConfig.h"
+#include "tests/support/ReadyScript.h"
+#include "tests/support/WaitFor.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,16 +20,14 @@
 
 QString u8(const char* text);
 
-// Lets the event loop run until the condition holds or the time is up; returns the condition.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
-// Lets the event loop run for a while.
-void letRun(int ms);
+// Lets the event loop run until the condition holds or the time is up, in short turns (the fakes answer at
+// once); returns the condition.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    return waitFor(condition, timeoutMs, 5);
+}
 
 // The request scripts that the given console calls produce, to compare with what the component sent.
 QStringList scriptsOf(const std::function<void(TScriptRequests&)>& calls);
-
-// A command script as the publisher writes it, long enough to be ready.
-QByteArray readyScript();
 
 struct ShownDialog {
     TDialogs::Kind kind;

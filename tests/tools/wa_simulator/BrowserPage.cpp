@@ -1,24 +1,7 @@
 #include "BrowserPage.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QWebEngineScript>
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void pause(int ms) {
-    waitUntil([] { return false; }, ms);
-}
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
     // A page without a view counts as hidden, and Chromium slows the timers of hidden pages; the setting
@@ -37,14 +20,14 @@ bool BrowserPage::open(const QUrl& url, int timeoutMs) {
     FTitles.clear();
     const int before = FLoads;
     load(url);
-    return waitUntil([&] { return FLoads > before; }, timeoutMs) && FLastLoadOk;
+    return waitFor([&] { return FLoads > before; }, timeoutMs) && FLastLoadOk;
 }
 
 bool BrowserPage::reloadPage(int timeoutMs) {
     FTitles.clear();
     const int before = FLoads;
     triggerAction(QWebEnginePage::Reload);
-    return waitUntil([&] { return FLoads > before; }, timeoutMs) && FLastLoadOk;
+    return waitFor([&] { return FLoads > before; }, timeoutMs) && FLastLoadOk;
 }
 
 QVariant BrowserPage::run(const QString& script, int timeoutMs) {
@@ -54,7 +37,7 @@ QVariant BrowserPage::run(const QString& script, int timeoutMs) {
         result = value;
         done = true;
     });
-    waitUntil([&] { return done; }, timeoutMs);
+    waitFor([&] { return done; }, timeoutMs);
     return result;
 }
 
@@ -68,7 +51,7 @@ QString BrowserPage::await(const QString& expression, int timeoutMs) {
             " true")
             .arg(slot, expression));
     QString out;
-    waitUntil(
+    waitFor(
         [&] {
             const QVariant value = run(QStringLiteral("window.%1").arg(slot));
             if (!value.isValid() || value.isNull())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/WaitFor.h"
+
 #include <QJsonObject>
 #include <QStringList>
 #include <QUrl>
@@ -46,7 +48,3 @@ private:
     int FLoads = 0;
     bool FLastLoadOk = false;
 };
-
-// Lets the event loop run until the condition holds or the time is up; the condition's last value.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
-void pause(int ms);

@@ -35,17 +35,7 @@
 #include <memory>
 #include <optional>
 
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
-}
-
 namespace {
-
-const bool chromiumFlagsSet = [] {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    return true;
-}();
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
@@ -110,12 +100,11 @@ struct Session {
     bool login() {
         if (!simulator->start() || !page->open(simulator->webClientUrl()))
             return false;
-        if (!waitUntil([&] { return page->run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool(); },
-                       10000))
+        if (!waitFor([&] { return page->run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool(); },
+                     10000))
             return false;
         simulator->scan();
-        return waitUntil([&] { return page->titleChanges() >= 4 && socketState() == u8("CONNECTED"); },
-                         10000);
+        return waitFor([&] { return page->titleChanges() >= 4 && socketState() == u8("CONNECTED"); }, 10000);
     }
 
     QString socketState() {
@@ -127,7 +116,7 @@ struct Session {
 
     bool inject() {
         page->run(scriptText());
-        return waitUntil(
+        return waitFor(
             [&] {
                 return page
                     ->run(u8(
@@ -142,7 +131,7 @@ struct Session {
     std::optional<QString> envelopeAfter(qsizetype from, const QString& name, int timeoutMs = 10000,
                                          const std::function<bool(const QString&)>& accept = {}) {
         std::optional<QString> found;
-        waitUntil(
+        waitFor(
             [&] {
                 const QStringList& lines = page->console();
                 for (qsizetype i = from; i < lines.size(); ++i) {
@@ -160,7 +149,7 @@ struct Session {
     }
 
     std::optional<TSimAction> actionAfter(qsizetype before, const QString& type, int timeoutMs = 10000) {
-        waitUntil([&] { return simulator->actions(type).size() > before; }, timeoutMs);
+        waitFor([&] { return simulator->actions(type).size() > before; }, timeoutMs);
         const QList<TSimAction> list = simulator->actions(type);
         return list.size() > before ? std::optional<TSimAction>(list.last()) : std::nullopt;
     }
@@ -187,7 +176,7 @@ struct Session {
 class JsAbr : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(chromiumFlagsSet);
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
         ASSERT_FALSE(scriptText().isEmpty()) << CHATBOT_JS_ABR;
         session = std::make_unique<Session>();
         ASSERT_TRUE(session->login());
@@ -199,7 +188,7 @@ protected:
         for (const QString& chat : {kChatToRead, kChatToDelete, kChatToClear})
             sim.customerMessage(chat, u8("Cliente"), u8("olá"));
         sim.markNumberAbsent(kAbsent);
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(waitFor(
             [&] {
                 return session->page->run(u8("require('WAWebCollections').Chat.getModelsArray().length"))
                            .toInt() >= 6;
@@ -265,7 +254,7 @@ TEST_F(JsAbr, TheMonitorReportsACustomerMessageThatTheChatRecordMaps) {
 
     // Reported once: later reports leave it out although the chat is still unread.
     const qsizetype after = session->page->console().size();
-    pause(2500);
+    letRun(2500);
     for (const QString& report : session->reportsAfter(after))
         EXPECT_FALSE(report.contains(id)) << report.toStdString();
     EXPECT_EQ(session->simulator->unreadCount(u8("5511976543210@c.us")), 1);
@@ -274,7 +263,7 @@ TEST_F(JsAbr, TheMonitorReportsACustomerMessageThatTheChatRecordMaps) {
 TEST_F(JsAbr, WithNothingNewTheMonitorWritesTheExactEmptyReport) {
     session->requests->StartMonitor(1);
     const qsizetype mark = session->page->console().size();
-    pause(2500); // earlier messages have been reported by now
+    letRun(2500); // earlier messages have been reported by now
     const qsizetype quiet = session->page->console().size();
     const auto raw = session->envelopeAfter(quiet, u8("getUnreadMessages"), 5000);
     ASSERT_TRUE(raw.has_value());
@@ -317,8 +306,7 @@ TEST_F(JsAbr, SendMessageToIdReachesTheCustomerWithItsLineBreaksAndInOrder) {
     session->requests->SendBase64(u8("data:image/png;base64,") + kPng, kCustomer,
                                   u8("C:\\fotos\\catalogo.png"), u8("Nosso catálogo"));
     session->requests->Send(kCustomer, u8("Digite o número da opção"));
-    ASSERT_TRUE(
-        waitUntil([&] { return session->simulator->actions(u8("send")).size() >= before + 3; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return session->simulator->actions(u8("send")).size() >= before + 3; }, 15000));
     const QList<TSimAction> sends = session->simulator->actions(u8("send")).mid(before);
     ASSERT_EQ(sends.size(), 3);
     EXPECT_EQ(sends[0].values.value(u8("chatId")).toString(), kCustomer);
@@ -655,10 +643,10 @@ TEST_F(JsAbr, ASecondInjectionNeitherReportsTwiceNorRunsTwoMonitors) {
     session->requests->StartMonitor(1);
     ASSERT_TRUE(session->inject());
     session->requests->StartMonitor(1);
-    pause(1500);
+    letRun(1500);
     const qsizetype mark = session->page->console().size();
     const QString id = session->simulator->customerMessage(u8("5511966660001"), u8("Ana"), u8("oi de novo"));
-    pause(4200);
+    letRun(4200);
     int reports = 0;
     int mentions = 0;
     const QStringList& lines = session->page->console();
@@ -681,7 +669,7 @@ TEST_F(JsAbr, TheMonitorKeepsItsPaceWhenThePageTimersAreHeldBack) {
     const qsizetype mark = session->page->console().size();
     session->page->run(u8("window.__realSetTimeout = window.setTimeout; startMonitor(1);"
                           " window.setTimeout = function () { return 0; }; true"));
-    pause(3600);
+    letRun(3600);
     session->page->run(u8("window.setTimeout = window.__realSetTimeout; true"));
     int reports = 0;
     const QStringList& lines = session->page->console();
@@ -694,7 +682,7 @@ TEST_F(JsAbr, TheMonitorKeepsItsPaceWhenThePageTimersAreHeldBack) {
 
 TEST_F(JsAbr, ALostConnectionIsReportedOnceAndItsReturnAfterwards) {
     session->requests->StartMonitor(1);
-    pause(300);
+    letRun(300);
     const qsizetype mark = session->page->console().size();
     session->simulator->dropConnection(u8("CONFLICT"));
     const auto lost = session->envelopeAfter(mark, u8("OnChangeConnect"), 5000);
@@ -702,7 +690,7 @@ TEST_F(JsAbr, ALostConnectionIsReportedOnceAndItsReturnAfterwards) {
     EXPECT_FALSE(
         BuildFromText<TOnChangeConnect>(BuildFromText<TResponseConsoleMessage>(*lost)->result)->result);
     EXPECT_EQ(BuildFromText<TResponseConsoleMessage>(*lost)->TypeHeader, TTypeHeader::Th_OnChangeConnect);
-    pause(2500);
+    letRun(2500);
     EXPECT_EQ(session->page->envelopes(u8("OnChangeConnect")).size(), 1) << "reported once";
 
     const qsizetype back = session->page->console().size();
@@ -715,18 +703,18 @@ TEST_F(JsAbr, ALostConnectionIsReportedOnceAndItsReturnAfterwards) {
 
 TEST_F(JsAbr, AShortTimeoutIsNotALostConnection) {
     session->requests->StartMonitor(1);
-    pause(300);
+    letRun(300);
     const qsizetype before = session->page->envelopes(u8("OnChangeConnect")).size();
     session->simulator->dropConnection(u8("TIMEOUT"));
-    pause(2500);
+    letRun(2500);
     session->simulator->restoreConnection();
-    pause(1500);
+    letRun(1500);
     EXPECT_EQ(session->page->envelopes(u8("OnChangeConnect")).size(), before);
 }
 
 TEST_F(JsAbr, ATimeoutThatLastsIsALostConnection) {
     session->requests->StartMonitor(1);
-    pause(300);
+    letRun(300);
     const qsizetype mark = session->page->console().size();
     session->simulator->dropConnection(u8("TIMEOUT"));
     const auto lost = session->envelopeAfter(mark, u8("OnChangeConnect"), 15000);
@@ -742,7 +730,7 @@ TEST_F(JsAbr, ATimeoutThatLastsIsALostConnection) {
 
 TEST_F(JsAbr, AnIncomingCallIsReportedWithTheCaller) {
     session->requests->StartMonitor(1);
-    pause(300);
+    letRun(300);
     const qsizetype mark = session->page->console().size();
     session->simulator->incomingCall(u8("5511977770000"));
     const auto raw = session->envelopeAfter(mark, u8("GetIncomingCall"), 5000);
@@ -750,7 +738,7 @@ TEST_F(JsAbr, AnIncomingCallIsReportedWithTheCaller) {
     const auto envelope = BuildFromText<TResponseConsoleMessage>(*raw);
     EXPECT_EQ(envelope->TypeHeader, TTypeHeader::Th_GetIncomingCall);
     EXPECT_EQ(BuildFromText<TReturnIncomingCall>(envelope->result)->contact, u8("5511977770000@c.us"));
-    pause(2500);
+    letRun(2500);
     EXPECT_EQ(session->page->envelopes(u8("GetIncomingCall")).size(), 1);
 }
 
@@ -761,7 +749,7 @@ TEST_F(JsAbr, AnEncryptedMessageIsReportedOnceWithItsTextAfterDecryption) {
     const QString id =
         session->simulator->customerMessage(u8("5511988880001"), u8("Bia"), u8("mensagem cifrada"));
     session->simulator->setCiphertextDelay(0);
-    pause(1500);
+    letRun(1500);
     for (const QString& report : session->reportsAfter(mark))
         EXPECT_FALSE(report.contains(id)) << "reported while still encrypted: " << report.toStdString();
     const auto raw = session->envelopeAfter(mark, u8("getUnreadMessages"), 6000,
@@ -772,7 +760,7 @@ TEST_F(JsAbr, AnEncryptedMessageIsReportedOnceWithItsTextAfterDecryption) {
     for (const auto& chat : list->result)
         if (chat->id == u8("5511988880001@c.us"))
             EXPECT_EQ(chat->messages.front()->body, u8("mensagem cifrada"));
-    pause(2000);
+    letRun(2000);
     int mentions = 0;
     for (const QString& report : session->reportsAfter(mark))
         mentions += report.count(id);
@@ -781,13 +769,13 @@ TEST_F(JsAbr, AnEncryptedMessageIsReportedOnceWithItsTextAfterDecryption) {
 
 TEST_F(JsAbr, StopMonitorEndsTheReports) {
     session->requests->StartMonitor(1);
-    pause(1200);
+    letRun(1200);
     session->requests->StopMonitor();
-    pause(200);
+    letRun(200);
     const qsizetype mark = session->page->console().size();
     session->simulator->customerMessage(u8("5511988880002"), u8("Caio"), u8("alguém?"));
     session->simulator->dropConnection(u8("CONFLICT"));
-    pause(2500);
+    letRun(2500);
     session->simulator->restoreConnection();
     EXPECT_FALSE(session->envelopeAfter(mark, u8("getUnreadMessages"), 10).has_value());
     EXPECT_FALSE(session->envelopeAfter(mark, u8("OnChangeConnect"), 10).has_value());
@@ -813,7 +801,7 @@ TEST_F(JsAbr, EveryConsoleLineIsAnEnvelopeOrMarkedAndAReplacedConsoleLogSwallows
 // A fresh page whose send and group modules appear only seconds after login: the first requests wait for
 // them.
 TEST(JsAbrLateModules, RequestsMadeBeforeTheModulesAppearSucceedOnceTheyDo) {
-    ASSERT_TRUE(chromiumFlagsSet);
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
     TWhatsAppSimulator::Options options = Session::quickOptions();
     options.lateModuleDelayMs = 4000;
     Session session(options);
@@ -824,7 +812,7 @@ TEST(JsAbrLateModules, RequestsMadeBeforeTheModulesAppearSucceedOnceTheyDo) {
         session.page->run(u8("!!window.Store.Chat && typeof window.Store.Chat.getModelsArray === 'function'"))
             .toBool());
     session.simulator->customerMessage(kCustomer, u8("Maria"), u8("oi"));
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             return session.page->run(u8("!!require('WAWebCollections').Chat.get('5511987654321@c.us')"))
                 .toBool();
@@ -832,23 +820,23 @@ TEST(JsAbrLateModules, RequestsMadeBeforeTheModulesAppearSucceedOnceTheyDo) {
         5000));
     session.requests->Send(kCustomer, u8("Bem-vinda!"));
     session.requests->CreateGroup(u8("Grupo tardio"), u8("5511933330002"));
-    pause(1500);
+    letRun(1500);
     EXPECT_TRUE(session.simulator->actions(u8("send")).isEmpty()) << "the send module is not there yet";
-    ASSERT_TRUE(waitUntil([&] { return !session.simulator->actions(u8("send")).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !session.simulator->actions(u8("send")).isEmpty(); }, 10000));
     EXPECT_EQ(session.simulator->actions(u8("send")).first().values.value(u8("body")).toString(),
               u8("Bem-vinda!"));
-    EXPECT_TRUE(waitUntil([&] { return !session.simulator->actions(u8("createGroup")).isEmpty(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !session.simulator->actions(u8("createGroup")).isEmpty(); }, 10000));
     EXPECT_TRUE(session.page->run(u8("!!window.Store.SendMsg")).toBool());
 }
 
 // A client whose seen action moved to another module name: the script finds it by its shape (sendSeen
 // together with markUnread) and passes over a look-alike that only has sendSeen.
 TEST(JsAbrShapes, AModuleUnderANewNameIsFoundByItsShapeAndALookAlikeIsNot) {
-    ASSERT_TRUE(chromiumFlagsSet);
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
     Session session;
     ASSERT_TRUE(session.login());
     session.simulator->customerMessage(kCustomer, u8("Maria"), u8("oi"));
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             return session.page->run(u8("!!require('WAWebCollections').Chat.get('5511987654321@c.us')"))
                 .toBool();

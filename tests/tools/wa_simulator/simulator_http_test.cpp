@@ -1,9 +1,8 @@
 // The simulator's HTTP side over real sockets: the control calls that mirror its C++ API, the long poll, the
 // sessions kept in the state file, and requests that must be refused.
+#include "tests/support/WaitFor.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,17 +23,6 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 struct Answer {
     int status = 0;
     QByteArray body;
@@ -51,7 +39,7 @@ protected:
             QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(simulator.port()).arg(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         QNetworkReply* reply = network.sendCustomRequest(request, method, body);
-        waitUntil([&] { return reply->isFinished(); }, 30000);
+        waitFor([&] { return reply->isFinished(); }, 30000);
         Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
                       reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
         reply->deleteLater();
@@ -65,10 +53,10 @@ protected:
     QByteArray raw(const QByteArray& bytes) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, simulator.port());
-        waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+        waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
         socket.write(bytes);
         QByteArray answer;
-        waitUntil(
+        waitFor(
             [&] {
                 answer += socket.readAll();
                 return answer.contains("\r\n\r\n") || socket.state() != QAbstractSocket::ConnectedState;
@@ -144,10 +132,10 @@ TEST_F(SimulatorHttp, ALongPollIsHeldUntilSomethingHappens) {
     QNetworkRequest request(
         QUrl(QStringLiteral("http://127.0.0.1:%1/api/eventos?desde=%2").arg(simulator.port()).arg(last)));
     QNetworkReply* reply = network.get(request);
-    waitUntil([] { return false; }, 700);
+    letRun(700);
     EXPECT_FALSE(reply->isFinished()) << "nothing happened yet";
     simulator.customerMessage(u8("5511987654321"), u8("Maria"), u8("acordou?"));
-    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }, 5000));
     const QJsonArray events =
         QJsonDocument::fromJson(reply->readAll()).object().value(u8("eventos")).toArray();
     ASSERT_FALSE(events.isEmpty());
@@ -249,7 +237,7 @@ TEST(SimulatorQr, TheCodeRotatesOnItsOwn) {
     TWhatsAppSimulator simulator(options);
     ASSERT_TRUE(simulator.start());
     const QString first = simulator.qrPayload();
-    EXPECT_TRUE(waitUntil([&] { return simulator.qrPayload() != first; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return simulator.qrPayload() != first; }, 3000));
     EXPECT_TRUE(simulator.qrPayload().startsWith(u8("2@")));
     EXPECT_EQ(simulator.qrPayload().count(u8(",")), 4) << "reference, two keys, secret and platform";
 }

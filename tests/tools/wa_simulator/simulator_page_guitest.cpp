@@ -17,17 +17,7 @@
 
 #include <memory>
 
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
-}
-
 namespace {
-
-const bool chromiumFlagsSet = [] {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    return true;
-}();
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
@@ -51,7 +41,7 @@ QString decodeQr(const QByteArray& png) {
 class SimulatorPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(chromiumFlagsSet);
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
         simulator = std::make_unique<TWhatsAppSimulator>(options());
         ASSERT_TRUE(simulator->start());
         profile = std::make_unique<QWebEngineProfile>(); // off the record: a fresh browser every test
@@ -80,7 +70,7 @@ protected:
     QString readQrWithConsoleTemplate() {
         page->clearConsole();
         page->run(QString::fromUtf16(FrmConsole_JS_WEBmonitorQRCode));
-        waitUntil([&] { return !page->envelopes(u8("getQrCodeWEB")).isEmpty(); }, 10000);
+        waitFor([&] { return !page->envelopes(u8("getQrCodeWEB")).isEmpty(); }, 10000);
         const QList<QJsonObject> answers = page->envelopes(u8("getQrCodeWEB"));
         return answers.isEmpty()
                    ? QString()
@@ -96,9 +86,9 @@ protected:
 
 TEST_F(SimulatorPage, TheQrPageChangesItsTitleAtMostThreeTimes) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
-    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
     simulator->rotateQr();
-    pause(1500);
+    letRun(1500);
     EXPECT_TRUE(qrShown());
     EXPECT_LE(page->titleChanges(), 3) << page->titles().join(u8(" ¦ ")).toStdString();
     EXPECT_EQ(page->title(), u8("WhatsApp"));
@@ -106,27 +96,27 @@ TEST_F(SimulatorPage, TheQrPageChangesItsTitleAtMostThreeTimes) {
 
 TEST_F(SimulatorPage, AScanLogsThePageInWithAtLeastFourTitleChanges) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
-    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
     simulator->customerMessage(u8("5511987654321"), u8("Maria"), u8("oi"));
     simulator->scan();
-    EXPECT_TRUE(waitUntil([&] { return page->titleChanges() >= 4; }, 10000))
+    EXPECT_TRUE(waitFor([&] { return page->titleChanges() >= 4; }, 10000))
         << page->titles().join(u8(" ¦ ")).toStdString();
-    EXPECT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
     EXPECT_EQ(simulator->sessionCount(), 1);
     // the unread chat shows in the title, as on the real page
-    EXPECT_TRUE(waitUntil([&] { return page->title() == u8("(1) WhatsApp"); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return page->title() == u8("(1) WhatsApp"); }, 5000))
         << page->title().toStdString();
 }
 
 TEST_F(SimulatorPage, TheConsoleTemplateReadsTheQrCodeFromTheFirstCanvas) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
-    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
     const QString prefix = u8("data:image/png;base64,");
     const auto decoded = [&](const QString& code) {
         return decodeQr(QByteArray::fromBase64(code.mid(prefix.size()).toLatin1()));
     };
     QString first;
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             first = readQrWithConsoleTemplate();
             return decoded(first) == simulator->qrPayload();
@@ -138,7 +128,7 @@ TEST_F(SimulatorPage, TheConsoleTemplateReadsTheQrCodeFromTheFirstCanvas) {
 
     simulator->rotateQr();
     QString second;
-    EXPECT_TRUE(waitUntil(
+    EXPECT_TRUE(waitFor(
         [&] {
             second = readQrWithConsoleTemplate();
             return decoded(second) == simulator->qrPayload();
@@ -149,36 +139,36 @@ TEST_F(SimulatorPage, TheConsoleTemplateReadsTheQrCodeFromTheFirstCanvas) {
 
 TEST_F(SimulatorPage, AReloadRestoresTheSessionAndTheLogoutTemplateEndsIt) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
-    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
     simulator->scan();
-    ASSERT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
 
     ASSERT_TRUE(page->reloadPage());
-    EXPECT_TRUE(waitUntil([&] { return page->titleChanges() >= 4; }, 10000))
+    EXPECT_TRUE(waitFor([&] { return page->titleChanges() >= 4; }, 10000))
         << page->titles().join(u8(" ¦ ")).toStdString();
-    EXPECT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
     EXPECT_FALSE(qrShown());
 
     // the program's logout request
     page->clearTitles();
     page->run(QString::fromUtf16(FrmConsole_JS_VAR_Logout));
-    EXPECT_TRUE(waitUntil([&] { return qrShown(); }, 15000));
-    pause(1000);
+    EXPECT_TRUE(waitFor([&] { return qrShown(); }, 15000));
+    letRun(1000);
     EXPECT_LE(page->titleChanges(), 3) << page->titles().join(u8(" ¦ ")).toStdString();
 }
 
 TEST_F(SimulatorPage, ThePhoneUnlinkingEveryDeviceBringsTheQrCodeBack) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
-    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
     simulator->scan();
-    ASSERT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
     simulator->logoutAll();
     EXPECT_EQ(simulator->sessionCount(), 0);
-    EXPECT_TRUE(waitUntil([&] { return qrShown(); }, 15000));
+    EXPECT_TRUE(waitFor([&] { return qrShown(); }, 15000));
 }
 
 TEST(SimulatorRestart, ASessionSurvivesANewProgramStartWithTheSameProfileAndStateFile) {
-    ASSERT_TRUE(chromiumFlagsSet);
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
     QTemporaryDir dir;
     TWhatsAppSimulator::Options options;
     options.stateFile = dir.path() + u8("/estado.json");
@@ -191,11 +181,11 @@ TEST(SimulatorRestart, ASessionSurvivesANewProgramStartWithTheSameProfileAndStat
         profile.setPersistentStoragePath(dir.path() + u8("/perfil"));
         BrowserPage page(&profile);
         ASSERT_TRUE(page.open(simulator.webClientUrl()));
-        ASSERT_TRUE(waitUntil(
+        ASSERT_TRUE(waitFor(
             [&] { return page.run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool(); }, 10000));
         simulator.scan();
-        ASSERT_TRUE(waitUntil([&] { return page.titleChanges() >= 4; }, 10000));
-        pause(500);
+        ASSERT_TRUE(waitFor([&] { return page.titleChanges() >= 4; }, 10000));
+        letRun(500);
     }
     // A new simulator process (same state file, same address) and a new browser on the same profile folder.
     TWhatsAppSimulator simulator(options);
@@ -205,7 +195,7 @@ TEST(SimulatorRestart, ASessionSurvivesANewProgramStartWithTheSameProfileAndStat
     profile.setPersistentStoragePath(dir.path() + u8("/perfil"));
     BrowserPage page(&profile);
     ASSERT_TRUE(page.open(simulator.webClientUrl()));
-    EXPECT_TRUE(waitUntil([&] { return page.titleChanges() >= 4; }, 10000))
+    EXPECT_TRUE(waitFor([&] { return page.titleChanges() >= 4; }, 10000))
         << page.titles().join(u8(" ¦ ")).toStdString();
     EXPECT_FALSE(page.run(u8("!!document.getElementsByTagName('canvas')[0]")).toBool());
 }
@@ -214,9 +204,9 @@ TEST(SimulatorRestart, ASessionSurvivesANewProgramStartWithTheSameProfileAndStat
 // reports it, the bot's reply comes back to the customer page, formatted, and nothing in it runs as code.
 TEST_F(SimulatorPage, TheCustomerPageWritesAsACustomerAndShowsTheRepliesAsText) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
-    ASSERT_TRUE(waitUntil([&] { return qrShown(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
     simulator->scan();
-    ASSERT_TRUE(waitUntil([&] { return loggedIn(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
     QFile script(QString::fromUtf8(CHATBOT_JS_ABR));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     page->run(QString::fromUtf8(script.readAll()));
@@ -230,10 +220,10 @@ TEST_F(SimulatorPage, TheCustomerPageWritesAsACustomerAndShowsTheRepliesAsText) 
                     "document.getElementById('form-cliente').requestSubmit();"
                     "document.getElementById('texto').value = 'Quero comprar 😀';"
                     "document.getElementById('form-mensagem').requestSubmit(); true"));
-    ASSERT_TRUE(waitUntil([&] { return !simulator->messages(u8("5511987654321@c.us")).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !simulator->messages(u8("5511987654321@c.us")).isEmpty(); }, 10000));
     EXPECT_EQ(simulator->messages(u8("5511987654321@c.us")).first().text, u8("Quero comprar 😀"));
     EXPECT_EQ(simulator->messages(u8("5511987654321@c.us")).first().authorName, u8("Maria"));
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             for (const QString& line : page->console())
                 if (line.contains(u8("Quero comprar 😀")))
@@ -249,7 +239,7 @@ TEST_F(SimulatorPage, TheCustomerPageWritesAsACustomerAndShowsTheRepliesAsText) 
         "png;base64,"
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==',"
         " '5511987654321@c.us', 'catalogo.png', 'Catálogo'); true"));
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             return customer.run(u8("document.querySelectorAll('#mensagens .bolha.bot').length")).toInt() >= 2;
         },

@@ -7,36 +7,13 @@
 #include "bridge/records/TResultQRCodeClass.h"
 #include "bridge/texts/TTranslatorInject.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QWebEngineScript>
 
-// Chromium's own code inside libQt6WebEngineCore (not instrumented) frees some objects through a base class
-// of another size and keeps memory until exit; ASan keeps checking everything else.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
-}
-
 QString u8(const char* text) {
     return QString::fromUtf8(text);
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (condition())
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
-
-void letRun(int ms) {
-    waitFor([] { return false; }, ms);
 }
 
 QString decodeQrCode(const QByteArray& png) {

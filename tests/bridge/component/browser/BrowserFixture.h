@@ -2,6 +2,7 @@
 
 #include "bridge/component/ZEzuved.h"
 #include "bridge/runtime/TCEFConfig.h"
+#include "tests/support/WaitFor.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
 #include <QByteArray>
@@ -24,9 +25,6 @@ QString u8(const char* text);
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
-// Lets the event loop run until the condition holds or the time is up; the condition's last value.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 30000);
-void letRun(int ms);
 // What a QR code picture (PNG) says, read by zbarimg; empty when it reads nothing.
 QString decodeQrCode(const QByteArray& png);
 
