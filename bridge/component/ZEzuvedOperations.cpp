@@ -1,5 +1,6 @@
 #include "bridge/component/ZEzuvedOperations.h"
 
+#include "bridge/common/WebText.h"
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/component/IConsole.h"
 #include "bridge/component/ZEzuvedAdjusteNumber.h"
@@ -26,16 +27,6 @@ bool isBlank(const QString& value) {
         if (c.unicode() > 0x20)
             return false;
     return true;
-}
-
-QString trimmedClassic(const QString& value) {
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && value[end - 1].unicode() <= 0x20)
-        --end;
-    return value.mid(begin, end - begin);
 }
 
 QString withValue(TTextKey key, const QString& value) {
@@ -144,7 +135,7 @@ void ZEzuvedOperations::Send(const QString& PNumberPhone, const QString& PMessag
 }
 
 bool ZEzuvedOperations::encodeFile(const QString& PFileName, const QString& number, QString& content) {
-    const QString path = trimmedClassic(PFileName);
+    const QString path = TrimClassic(PFileName);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir()) {
         report(sendFilePrefix + withValue(TTextKey::Text_InvalidPath, PFileName), number);

@@ -1,5 +1,6 @@
 #include "bridge/script/TScriptRequests.h"
 
+#include "bridge/common/WebText.h"
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/script/JsStringLiteral.h"
 #include "bridge/script/ScriptPlaceholders.h"
@@ -15,27 +16,16 @@ namespace {
 
 using Fill = std::pair<const char*, QString>;
 
-// Trims like the classic Trim: every character up to the blank goes, control characters included.
-QString trimmed(const QString& value) {
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && value[end - 1].unicode() <= 0x20)
-        --end;
-    return value.mid(begin, end - begin);
-}
-
 QString literal(const QString& value) {
-    return JsStringContent(trimmed(value));
+    return JsStringContent(TrimClassic(value));
 }
 
 QString message(const QString& value) {
-    return JsMessageContent(trimmed(value));
+    return JsMessageContent(TrimClassic(value));
 }
 
 QString json(const QString& value) {
-    QString encoded = JsJsonArgument(trimmed(value));
+    QString encoded = JsJsonArgument(TrimClassic(value));
     if (encoded.isEmpty())
         throw EZEzuvedError(InjectText(TTextKey::Text_UnknownError));
     return encoded;
@@ -66,7 +56,7 @@ void TScriptRequests::SendBase64(const QString& PBase64, const QString& PNumber,
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]"));
     QString base64 = PBase64;
     base64.remove(lineBreaks);
-    QString fileName = trimmed(PFileName);
+    QString fileName = TrimClassic(PFileName);
     fileName = fileName.mid(
         qMax(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
     run(build(FrmConsole_JS_VAR_SendBase64, {{"MSG_PHONE", literal(PNumber)},
@@ -132,7 +122,7 @@ void TScriptRequests::DeleteMessages(const QString& vID) {
 }
 
 void TScriptRequests::ReadMessagesAndDelete(const QString& vID) {
-    const QString id = trimmed(vID);
+    const QString id = TrimClassic(vID);
     ReadMessages(id);
     DeleteMessages(id);
 }

@@ -30,6 +30,18 @@ INSTANTIATE_TEST_SUITE_P(Inputs, TrazApenasNumerosTest,
                                            // other scripts' digits are not "0" to "9"
                                            TextCase{"١٢٣ 4", "4"}, TextCase{"½ ² 7", "7"}));
 
+class TrimClassicTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TrimClassicTest, DropsEverythingUpToTheBlankAtBothEnds) {
+    EXPECT_EQ(TrimClassic(u8(GetParam().input)), u8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TrimClassicTest,
+                         ::testing::Values(TextCase{"  ola  ", "ola"}, TextCase{"\t\r\n ola \x01\x1f", "ola"},
+                                           TextCase{"a b", "a b"}, TextCase{" \t\n", ""}, TextCase{"", ""},
+                                           // beyond the blank stays: no-break space, DEL
+                                           TextCase{"\u00a0ola\x7f", "\u00a0ola\x7f"}));
+
 class CaractersWebTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(CaractersWebTest, PreparesTheTextTheClassicWay) {
