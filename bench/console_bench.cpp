@@ -6,7 +6,6 @@
 //  2. resident memory with the page loaded: the console beside a bare QWebEngineView showing the same page;
 //  3. the console's intake: building the answer of a console text, by size (this runs on the worker thread;
 //     the window only hands the text over).
-#include "bridge/common/TIniFile.h"
 #include "bridge/component/IConsoleOwner.h"
 #include "bridge/console/TConsolePage.h"
 #include "bridge/console/TFrmConsole.h"
@@ -15,6 +14,7 @@
 #include "bridge/script/TConsoleAnswer.h"
 #include "bridge/texts/TTranslatorInject.h"
 #include "tests/support/ChromiumEnvironment.h"
+#include "tests/support/SimulatorProgram.h"
 #include "tests/support/WaitFor.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
@@ -333,9 +333,7 @@ int main(int argc, char** argv) {
         std::printf("the simulator does not start\n");
         return 1;
     }
-    TIniFile(rig.folder.path() + q("/ConfZEzuved.ini"))
-        .WriteString(q("Zezuved Comp"), q("WhatsApp Web"), rig.sim.webClientUrl().toString());
-    rig.config = std::make_unique<TCEFConfig>(rig.folder.path() + q("/chatbotbrivo"));
+    rig.config = programOnSimulator(rig.folder.path(), rig.sim.webClientUrl());
     rig.config->StartMainProcess();
 
     const Memory bare = bareView(rig);

@@ -1,7 +1,7 @@
 #include "ConsoleFixture.h"
 
-#include "bridge/common/TIniFile.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "tests/support/SimulatorProgram.h"
 
 #include <QFile>
 #include <QVariant>
@@ -80,11 +80,7 @@ void ConsoleFixture::SetUp() {
     ASSERT_TRUE(folder.isValid());
     sim = std::make_unique<TWhatsAppSimulator>();
     ASSERT_TRUE(sim->start());
-    const QString program = folder.path() + QStringLiteral("/chatbotbrivo");
-    TIniFile(folder.path() + QStringLiteral("/ConfZEzuved.ini"))
-        .WriteString(QStringLiteral("Zezuved Comp"), QStringLiteral("WhatsApp Web"),
-                     sim->webClientUrl().toString());
-    config = std::make_unique<TCEFConfig>(program);
+    config = programOnSimulator(folder.path(), sim->webClientUrl());
     ASSERT_TRUE(config->StartMainProcess());
     owner.script = commandScript();
     ASSERT_FALSE(owner.script.isEmpty()) << "resources/js.abr is missing";

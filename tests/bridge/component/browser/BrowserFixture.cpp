@@ -1,11 +1,11 @@
 #include "BrowserFixture.h"
 
-#include "bridge/common/TIniFile.h"
 #include "bridge/console/CreateFrmConsole.h"
 #include "bridge/console/TFrmAguarde.h"
 #include "bridge/console/TFrmConsole.h"
 #include "bridge/records/TResultQRCodeClass.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "tests/support/SimulatorProgram.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,12 +32,10 @@ void BrowserFixture::SetUp() {
     ASSERT_TRUE(FDir.isValid());
     sim = std::make_unique<TWhatsAppSimulator>(simulatorOptions());
     ASSERT_TRUE(sim->start());
-    TIniFile(folder() + u8("ConfZEzuved.ini"))
-        .WriteString(u8("Zezuved Comp"), u8("WhatsApp Web"), sim->webClientUrl().toString());
     ASSERT_TRUE(QFile::copy(QStringLiteral(CHATBOT_TEST_SOURCE_DIR) + u8("/resources/js.abr"),
                             folder() + u8("js.abr")))
         << "resources/js.abr is missing";
-    runtime = std::make_unique<TCEFConfig>(folder() + u8("chatbotbrivo"));
+    runtime = programOnSimulator(FDir.path(), sim->webClientUrl());
     ASSERT_TRUE(runtime->StartMainProcess());
 }
 

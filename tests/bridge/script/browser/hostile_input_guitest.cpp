@@ -6,8 +6,7 @@
 #include "bridge/script/TScriptRequests.h"
 
 #include "tests/bridge/console/ConsoleFixture.h"
-
-#include "bridge/common/TIniFile.h"
+#include "tests/support/SimulatorProgram.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -216,9 +215,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         sim = std::make_unique<TWhatsAppSimulator>();
         ASSERT_TRUE(sim->start());
-        TIniFile(folder.path() + u8("/ConfZEzuved.ini"))
-            .WriteString(u8("Zezuved Comp"), u8("WhatsApp Web"), sim->webClientUrl().toString());
-        config = std::make_unique<TCEFConfig>(folder.path() + u8("/chatbotbrivo"));
+        config = programOnSimulator(folder.path(), sim->webClientUrl());
         ASSERT_TRUE(config->StartMainProcess());
         QFile script(QStringLiteral(CHATBOT_TEST_SOURCE_DIR) + u8("/resources/js.abr"));
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
