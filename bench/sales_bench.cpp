@@ -38,15 +38,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A person does not answer within the second of their previous message.
+constexpr qint64 kIntervaloHumanoMs = 1100;
 
 struct Opcoes {
     int clientes = 20;
@@ -121,6 +126,8 @@ class Auxiliar {
 public:
     bool Iniciar(const QString& programa, const QStringList& argumentos) {
         FProcesso.setProcessChannelMode(QProcess::SeparateChannels);
+        // The helper ends with the benchmark, also when the benchmark is killed.
+        FProcesso.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         FProcesso.start(programa, argumentos);
         if (!FProcesso.waitForStarted(10000))
             return false;
@@ -223,6 +230,16 @@ private:
 
     void escrever(const QString& chat) {
         Cliente& c = FClientes[chat];
+        // Like a person, never twice within one second: WhatsApp's time stamps are in seconds, and the bot
+        // takes a second message with the same stamp for a repetition.
+        const qint64 espera = c.enviadoEm + kIntervaloHumanoMs - QDateTime::currentMSecsSinceEpoch();
+        if (c.enviadoEm > 0 && espera > 0) {
+            QTimer::singleShot(espera, this, [this, chat] {
+                if (FClientes.contains(chat))
+                    escrever(chat);
+            });
+            return;
+        }
         const auto& [texto, esperado] = Roteiro().at(c.passo);
         QString mensagem = texto;
         if (c.passo == 1)
