@@ -5,11 +5,14 @@
 // longest stall of the GUI thread and the resident memory of this process (and of the browser's own
 // processes) at each milestone of purchases.
 //
-//   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--inatividade 6000]
+//   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--inatividade 10000]
 //               [--pix-intervalo 500] [--pix-espacamento 1]
 //
 // Build in Release. The payment polling periods default to fast values so thousands of purchases finish in
-// reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing.
+// reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing. A finished
+// customer's conversation holds its slot until its idle time runs out, so the idle time bounds the sales per
+// minute (20 slots / (a purchase + the idle time)); it must stay above the script's monitor period (3 s) plus
+// a reply's way through the browser and a customer's second, or conversations end mid-purchase.
 #include "Vigia.h"
 
 #include "app/TAplicacao.h"
@@ -57,7 +60,7 @@ struct Opcoes {
     int clientes = 20;
     int compras = 5000;
     QList<int> marcos{1000, 5000};
-    int inatividadeMs = 6000;
+    int inatividadeMs = 10000;
     int pixIntervaloMs = 500;
     int pixEspacamentoMs = 1;
 };
@@ -370,7 +373,7 @@ bool LerOpcoes(Opcoes& opcoes) {
     const QCommandLineOption marcos(u"marcos"_s, u"purchases at which memory is printed"_s, u"lista"_s,
                                     u"1000,5000"_s);
     const QCommandLineOption inatividade(u"inatividade"_s, u"idle time of a conversation (ms)"_s, u"ms"_s,
-                                         u"6000"_s);
+                                         u"10000"_s);
     const QCommandLineOption intervalo(u"pix-intervalo"_s, u"payment polling period (ms)"_s, u"ms"_s,
                                        u"500"_s);
     const QCommandLineOption espacamento(u"pix-espacamento"_s, u"pause between status requests (ms)"_s,
