@@ -412,11 +412,15 @@ void EscreverPasta(const QString& pasta, TestDatabase& banco, const QUrl& psp, c
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, whatsapp.toString());
 }
 
+// Runs the event loop until the condition holds, sleeping between events: a spinning loop here would take a
+// CPU from the browser and the program being measured.
 bool Aguardar(const std::function<bool()>& condicao, int limiteMs) {
+    QTimer despertador;
+    despertador.start(10);
     QElapsedTimer relogio;
     relogio.start();
     while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return condicao();
 }
 
