@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
@@ -66,6 +67,11 @@ protected:
                      "} })()"))
             .toBool();
     }
+    // Whether the page's element takes room on the screen (not hidden by its attribute or a style).
+    bool shown(const char* id) {
+        return page->run(u8("document.getElementById('%1').getClientRects().length > 0").arg(u8(id)))
+            .toBool();
+    }
     // Runs the console's page-mode QR template and returns the code it reported.
     QString readQrWithConsoleTemplate() {
         page->clearConsole();
@@ -97,11 +103,15 @@ TEST_F(SimulatorPage, TheQrPageChangesItsTitleAtMostThreeTimes) {
 TEST_F(SimulatorPage, AScanLogsThePageInWithAtLeastFourTitleChanges) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
     ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
+    EXPECT_TRUE(shown("tela-login"));
     simulator->customerMessage(u8("5511987654321"), u8("Maria"), u8("oi"));
     simulator->scan();
     EXPECT_TRUE(waitFor([&] { return page->titleChanges() >= 4; }, 10000))
         << page->titles().join(u8(" ¦ ")).toStdString();
     EXPECT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
+    // Logged in, the login box is gone: the page must not look logged out.
+    EXPECT_TRUE(waitFor([&] { return shown("tela-principal"); }, 10000));
+    EXPECT_FALSE(shown("tela-login"));
     EXPECT_EQ(simulator->sessionCount(), 1);
     // the unread chat shows in the title, as on the real page
     EXPECT_TRUE(waitFor([&] { return page->title() == u8("(1) WhatsApp"); }, 5000))
@@ -255,4 +265,74 @@ TEST_F(SimulatorPage, TheCustomerPageWritesAsACustomerAndShowsTheRepliesAsText) 
             .startsWith(u8("data:image/png;base64,")));
     EXPECT_FALSE(customer.run(u8("!!window.__pwned")).toBool());
     EXPECT_FALSE(page->run(u8("!!window.__pwned")).toBool());
+}
+
+// The customer page in windows of several sizes (a frame of that size in the page): empty or with a long
+// conversation it never grows past the window; the text box, "Enviar" and the newest message stay in view.
+TEST_F(SimulatorPage, TheCustomerPageKeepsTheTextBoxSendAndTheNewestMessageInView) {
+    const QString phone = u8("5511987654321");
+    for (int i = 1; i <= 25; ++i)
+        simulator->customerMessage(phone, u8("Maria"),
+                                   u8("Mensagem %1\nsegunda linha\nterceira linha").arg(i));
+    BrowserPage customer(profile.get());
+    ASSERT_TRUE(customer.open(simulator->customerUrl()));
+    const QString frame = u8("document.getElementById('quadro').contentWindow");
+    const auto inFrame = [&](const QString& body) {
+        return customer.run(u8("(function(w, d){ %1 })(%2, %2.document)").arg(body, frame));
+    };
+    const auto inView = [&](const char* id) {
+        return inFrame(u8("var r = d.getElementById('%1').getBoundingClientRect();"
+                          " return r.width > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= w.innerHeight"
+                          " && r.right <= w.innerWidth;")
+                           .arg(u8(id)))
+            .toBool();
+    };
+    const auto grows = [&] {
+        return inFrame(u8("var s = d.scrollingElement;"
+                          " return s.scrollHeight > w.innerHeight || s.scrollWidth > w.innerWidth;"))
+            .toBool();
+    };
+    const auto newestInView = [&](const QString& text) {
+        return inFrame(
+                   u8("var box = d.getElementById('mensagens'), last = box.lastElementChild;"
+                      " if (!last || last.textContent.indexOf('%1') < 0) return false;"
+                      " var r = last.getBoundingClientRect(), c = box.getBoundingClientRect();"
+                      " return r.top >= c.top - 1 && r.bottom <= c.bottom + 1 && c.bottom <= w.innerHeight;")
+                       .arg(text))
+            .toBool();
+    };
+
+    int novas = 0;
+    for (const QSize window : {QSize(1280, 800), QSize(1024, 600), QSize(760, 460)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(window.width()).arg(window.height()).toStdString());
+        customer.run(u8("var old = document.getElementById('quadro'); if (old) old.remove();"
+                        " var f = document.createElement('iframe'); f.id = 'quadro'; f.src = '/cliente';"
+                        " f.style.cssText = 'position: fixed; left: 0; top: 0; border: 0; width: %1px;"
+                        " height: %2px'; document.body.appendChild(f); true")
+                         .arg(window.width())
+                         .arg(window.height()));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return customer
+                    .run(u8("(function(){ var f = document.getElementById('quadro'); var d = f && "
+                            "f.contentDocument; return !!d && d.readyState === 'complete' && "
+                            "d.getElementById('conversas').children.length > 0; })()"))
+                    .toBool();
+            },
+            10000));
+        EXPECT_TRUE(inView("bt-enviar"));
+        EXPECT_FALSE(grows());
+
+        inFrame(u8("d.getElementById('telefone').value = '%1'; d.getElementById('nome').value = 'Maria';"
+                   " d.getElementById('form-cliente').requestSubmit(); return true;")
+                    .arg(phone));
+        EXPECT_TRUE(waitFor([&] { return newestInView(u8("Mensagem %1").arg(25 + novas)); }, 10000));
+        // A message arriving while the conversation is open.
+        ++novas;
+        simulator->customerMessage(phone, u8("Maria"), u8("Mensagem %1\núltima").arg(25 + novas));
+        EXPECT_TRUE(waitFor([&] { return newestInView(u8("Mensagem %1").arg(25 + novas)); }, 10000));
+        EXPECT_TRUE(inView("texto"));
+        EXPECT_TRUE(inView("bt-enviar"));
+        EXPECT_FALSE(grows());
+    }
 }

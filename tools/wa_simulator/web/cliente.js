@@ -103,7 +103,16 @@
     box.textContent = '';
     var chat = current && chats.get(current.chatId);
     (chat ? chat.mensagens : []).forEach(function (m) { box.appendChild(bubble(m)); });
+    scrollToNewest();
+  }
+
+  // A picture (the charge's QR code) gets its height when it has loaded: scroll again then.
+  function scrollToNewest() {
+    var box = $('mensagens');
     box.scrollTop = box.scrollHeight;
+    Array.prototype.forEach.call(box.querySelectorAll('img'), function (image) {
+      if (!image.complete) image.addEventListener('load', function () { box.scrollTop = box.scrollHeight; });
+    });
   }
 
   function select(chat) {
