@@ -2,11 +2,13 @@
 
 #include "app/TDialogosQt.h"
 #include "app/TLogPrograma.h"
+#include "app/TTraducaoQt.h"
 #include "app/TfrmPrincipal.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/texts/TTranslatorInject.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,8 @@ void TAplicacao::prepararScript() const {
 
 void TAplicacao::Iniciar() {
     TLogPrograma::Instalar(FOpcoes.pasta);
+    if (!TTraducaoQt::Instalar(*QCoreApplication::instance()))
+        qWarning().noquote() << "Traduções do Qt não encontradas: botões e diálogos padrão ficam em inglês";
     TDialogosQt::Instalar();
     prepararScript();
     FJanela = std::make_unique<TfrmPrincipal>(*FRuntime, FOpcoes.pasta, FOpcoes.iniciar);

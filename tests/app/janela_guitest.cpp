@@ -122,6 +122,11 @@ TEST_F(Janela, DecliningTheClosingQuestionKeepsTheWindowAndTheSavedNumber) {
         AguardarAte([&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }));
     EXPECT_EQ(TIniFile(pasta.filePath(u"ERP.INI"_s)).ReadString(u"CHATBOT"_s, u"TELEFONE"_s),
               u"11 99876-5432"_s);
+    // Qt's own buttons speak Portuguese too, and Enter answers no.
+    ASSERT_TRUE(pergunta->button(QMessageBox::Yes) && pergunta->button(QMessageBox::No));
+    EXPECT_EQ(pergunta->button(QMessageBox::Yes)->text().remove(u'&'), u"Sim"_s);
+    EXPECT_EQ(pergunta->button(QMessageBox::No)->text().remove(u'&'), u"Não"_s);
+    EXPECT_EQ(pergunta->defaultButton(), pergunta->button(QMessageBox::No));
     pergunta->button(QMessageBox::No)->click();
     AguardarAte([] { return false; }, 300);
     EXPECT_TRUE(janela->isVisible());
