@@ -1,5 +1,6 @@
 #include "app/TfrmPrincipal.h"
 
+#include "app/TArranjoJanelas.h"
 #include "app/TDialogosQt.h"
 #include "app/TListaAvisos.h"
 #include "app/TPainelOperador.h"
@@ -189,7 +190,13 @@ QWidget* TfrmPrincipal::montarColunaEsquerda() {
 
 void TfrmPrincipal::configurarInject1() {
     FInject1->setObjectName(QStringLiteral("Inject1"));
-    FInject1->setConsoleFactory([&runtime = FRuntime] { return CreateFrmConsole(runtime); });
+    FInject1->setConsoleFactory([this, &runtime = FRuntime] {
+        std::unique_ptr<IConsole> console = CreateFrmConsole(runtime);
+        // The console shows beside this window, never on top of its status and notices.
+        if (auto* janela = dynamic_cast<QWidget*>(console.get()))
+            TArranjoJanelas::Acompanhar(*this, *janela);
+        return console;
+    });
     FInject1->setWaitWindowFactory(TFrmAguarde::Factory());
     FInject1->InjectJS().setAutoUpdateTimeOut(10);
     // A downloaded command script is taken only with this digest, when the club pins one.

@@ -1,0 +1,69 @@
+#include "app/TArranjoJanelas.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kEspaco = 8;
+
+// The top that centres a height in the area, or the area's top when it does not fit.
+int topoCentrado(const QRect& tela, int altura) {
+    return tela.top() + std::max(0, (tela.height() - altura) / 2);
+}
+
+} // namespace
+
+TArranjoJanelas::Posicoes TArranjoJanelas::Calcular(const QRect& tela, const QSize& principal,
+                                                    const QSize& console) {
+    Posicoes posicoes;
+    const int largura = principal.width() + kEspaco + console.width();
+    if (largura <= tela.width()) {
+        const int esquerda = tela.left() + (tela.width() - largura) / 2;
+        const int topo = topoCentrado(tela, std::max(principal.height(), console.height()));
+        posicoes.principal = QPoint(esquerda, topo);
+        posicoes.console = QPoint(esquerda + principal.width() + kEspaco, topo);
+        posicoes.ladoALado = true;
+        return posicoes;
+    }
+    posicoes.principal = QPoint(tela.left(), topoCentrado(tela, principal.height()));
+    posicoes.console = QPoint(std::max(tela.left(), tela.right() + 1 - console.width()),
+                              topoCentrado(tela, console.height()));
+    return posicoes;
+}
+
+void TArranjoJanelas::Acompanhar(QWidget& principal, QWidget& console) {
+    console.installEventFilter(new TArranjoJanelas(principal, console));
+}
+
+TArranjoJanelas::TArranjoJanelas(QWidget& principal, QWidget& console)
+    : QObject(&console), FPrincipal(&principal), FConsole(console) {}
+
+bool TArranjoJanelas::eventFilter(QObject* observado, QEvent* evento) {
+    // A spontaneous show is the window system restoring the window: it stays where the operator left it.
+    if (observado == &FConsole && evento->type() == QEvent::Show && !evento->spontaneous())
+        arranjar();
+    return QObject::eventFilter(observado, evento);
+}
+
+void TArranjoJanelas::arranjar() {
+    QWidget* principal = FPrincipal.data();
+    if (!principal || !principal->isVisible())
+        return;
+    const QScreen* tela = principal->screen();
+    if (!tela)
+        return;
+    // The console is not mapped yet: its frame is taken as wide as the operator window's.
+    const QSize moldura = principal->frameGeometry().size() - principal->size();
+    const Posicoes posicoes =
+        Calcular(tela->availableGeometry(), principal->frameGeometry().size(), FConsole.size() + moldura);
+    principal->move(posicoes.principal);
+    FConsole.move(posicoes.console);
+    if (!posicoes.ladoALado)
+        // After the console's own raise, which follows its show.
+        QTimer::singleShot(0, principal, [principal] { principal->raise(); });
+}
