@@ -5,6 +5,7 @@
 #include "app/TTraducaoQt.h"
 #include "app/TfrmPrincipal.h"
 #include "bridge/runtime/TCEFConfig.h"
+#include "bridge/script/TProvisaoScript.h"
 #include "bridge/texts/TTranslatorInject.h"
 
 #include <QCommandLineParser>
@@ -69,16 +70,10 @@ bool TAplicacao::IniciarRuntime(const QStringList& argumentos) {
 
 void TAplicacao::prepararScript() const {
     const QString destino = QDir(FOpcoes.pasta).filePath(QStringLiteral("js.abr"));
-    const QFileInfo origem(FOpcoes.scriptEmbutido);
-    if (!origem.isFile() || QFileInfo(destino) == origem)
-        return;
-    const QFileInfo atual(destino);
-    // A script downloaded later is newer than the one shipped and stays.
-    if (atual.exists() && atual.lastModified() >= origem.lastModified())
-        return;
-    QFile::remove(destino);
-    if (!QFile::copy(origem.filePath(), destino))
-        qWarning().noquote() << "js.abr: cópia para" << destino << "falhou";
+    QString erro;
+    if (TProvisaoScript::Provisionar(FOpcoes.scriptEmbutido, destino, &erro) ==
+        TProvisaoScript::TResultado::Falhou)
+        qWarning().noquote() << "js.abr: cópia para" << destino << "falhou:" << erro;
 }
 
 void TAplicacao::Iniciar() {

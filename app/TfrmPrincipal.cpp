@@ -165,6 +165,7 @@ QWidget* TfrmPrincipal::montarTopo() {
     linha->addWidget(rotulo);
     linha->addWidget(FEdit1);
     linha->addStretch(1);
+    linha->addWidget(montarEnviosAguardando(topo));
     linha->addWidget(FlblStatus);
     return topo;
 }
@@ -186,6 +187,19 @@ QWidget* TfrmPrincipal::montarColunaEsquerda() {
     FAvisos = new TListaAvisos(coluna);
     layout->addWidget(FAvisos, 1);
     return coluna;
+}
+
+// Sends held while WhatsApp Web is not ready (loading, reloading, logged out); hidden when there are none.
+QLabel* TfrmPrincipal::montarEnviosAguardando(QWidget* topo) {
+    auto* rotulo = new QLabel(topo);
+    rotulo->setObjectName(QStringLiteral("lblEnviosAguardando"));
+    rotulo->setStyleSheet(QStringLiteral("color: #ffd27f; font-weight: bold;"));
+    rotulo->hide();
+    connect(FInject1, &ZEzuvedOperations::WaitingSendsChanged, rotulo, [rotulo](int aguardando) {
+        rotulo->setText(QStringLiteral("Envios aguardando o WhatsApp: %1").arg(aguardando));
+        rotulo->setVisible(aguardando > 0);
+    });
+    return rotulo;
 }
 
 void TfrmPrincipal::configurarInject1() {

@@ -65,6 +65,7 @@ private:
     void montarJanela();
     QWidget* montarTopo();
     QWidget* montarColunaEsquerda();
+    QLabel* montarEnviosAguardando(QWidget* topo);
     void configurarInject1();
     void ligarServico();
     void atualizarConexao();

@@ -10,6 +10,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -30,6 +31,16 @@ class BridgeContador : public IBridgeOperations {
 public:
     void ReadMessages(const QString&) override {}
     void Send(const QString&, const QString&, const QString& = QString()) override { ++envios; }
+    void SendConfirmed(const QString&, const QString&, QObject* contexto, TSendDone feito) override {
+        ++envios;
+        if (feito && contexto)
+            QMetaObject::invokeMethod(
+                contexto,
+                [feito] {
+                    feito({true, {}, {}});
+                },
+                Qt::QueuedConnection);
+    }
     void SendBase64(const QString&, const QString&, const QString&, const QString&) override { ++envios; }
     int envios = 0;
 };

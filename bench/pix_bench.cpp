@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -24,6 +25,16 @@ class BridgeContador : public IBridgeOperations {
 public:
     void ReadMessages(const QString&) override {}
     void Send(const QString&, const QString&, const QString& = QString()) override { ++envios; }
+    void SendConfirmed(const QString&, const QString&, QObject* contexto, TSendDone feito) override {
+        ++envios;
+        if (feito && contexto)
+            QMetaObject::invokeMethod(
+                contexto,
+                [feito] {
+                    feito({true, {}, {}});
+                },
+                Qt::QueuedConnection);
+    }
     void SendBase64(const QString&, const QString&, const QString&, const QString&) override {}
     int envios = 0;
 };

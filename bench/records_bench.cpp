@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@ class NullBridge : public IBridgeOperations {
 public:
     void ReadMessages(const QString&) override {}
     void Send(const QString&, const QString&, const QString&) override {}
+    void SendConfirmed(const QString&, const QString&, QObject*, TSendDone) override {}
     void SendBase64(const QString&, const QString&, const QString&, const QString&) override {}
 };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TBotConversa;
 
 // The dialogue's one send path, as the PIX charge needs it: sets the step, stores the question, clears the
@@ -35,4 +37,13 @@ public:
 
     // Cancels an open charge at the provider (payment connection 1). True when the provider confirms it.
     virtual bool CancelarCobranca(const QString& orderId) = 0;
+
+    // The closing check without holding the caller: asked like the payment follow-up's requests, and
+    // PConcluido runs later on the charge's thread with the answer (an approved charge handled as approved
+    // first). A provider that hangs delays only this order's closing.
+    virtual void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
+                                              const QString& cpf, int cliente,
+                                              std::function<void(TEstadoCobranca)> PConcluido) = 0;
+    // Cancels a charge the same way; PConcluido(true) when the provider confirms it.
+    virtual void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) = 0;
 };

@@ -453,6 +453,7 @@ void TBotDAO::CarregaContaPix() {
     }
     q.finish();
     FContaPix = c;
+    emit ContaPixCarregada();
 }
 
 // Customers
@@ -808,6 +809,12 @@ void TBotDAO::FechaPedidosNaoPagos(int cliente, const QList<int>& mantidos) {
     RetornaValor(sql, valores, QStringLiteral("E"));
 }
 
+void TBotDAO::FechaPedidoNaoPago(int cliente, int pedido) {
+    RetornaValor(QStringLiteral("UPDATE prod_ecomerce_temp SET finalizado = CURDATE() WHERE cliente = ? AND "
+                                "cod = ? AND pagamento_id IS NULL"),
+                 {cliente, pedido}, QStringLiteral("E"));
+}
+
 // PIX charge and payment follow-up
 
 TDadosCobranca TBotDAO::retornaDadosCobranca(int pedido) {
@@ -854,9 +861,10 @@ TRegistroAprovacao TBotDAO::RegistraAprovacao(const QString& orderId, const QStr
             DesfazTransacao();
             return TRegistroAprovacao::JaRegistrada;
         }
+        // The code is still due: it is marked sent once WhatsApp confirms it (MarcaPagamentoEnviado).
         RetornaValor(QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_id = ?, pagamento_enviado = ?, "
                                     "data_pagamento = CURDATE() WHERE order_id = ?"),
-                     {pagamentoId, kS, orderId}, QStringLiteral("E"));
+                     {pagamentoId, kN, orderId}, QStringLiteral("E"));
         geravenda(pedido, cliente);
         ConfirmaTransacao();
         return TRegistroAprovacao::Registrada;

@@ -59,6 +59,7 @@ public:
     const TContaPix& ContaPix() const { return FContaPix; }
     // Reloads the parameter row (done before composing the address and attendant messages).
     void CarregaParametros();
+    // Reloads the PIX account row; ContaPixCarregada follows.
     void CarregaContaPix();
 
     // Runs a statement whose values are bound in order to its "?" placeholders. Mode "E": executes it and
@@ -128,6 +129,8 @@ public:
     // Closes (finalizado today) every unpaid line of the customer, except those of the orders kept for the
     // payment follow-up.
     void FechaPedidosNaoPagos(int cliente, const QList<int>& mantidos);
+    // Closes the unpaid lines of one order of the customer (its charge was found unpaid and withdrawn).
+    void FechaPedidoNaoPago(int cliente, int pedido);
 
     // PIX charge and payment follow-up.
     TDadosCobranca retornaDadosCobranca(int pedido);
@@ -136,14 +139,19 @@ public:
     // Every open order with a charge of today or yesterday (a charge made before midnight may be paid after
     // it), one per order.
     QList<TCobrancaAberta> ListaCobrancasAbertas();
-    // Records an approved payment on the order's lines and generates its sale, in one transaction. Raises
-    // EErroBanco when the payment could not be recorded (the order stays open for the next pass).
+    // Records an approved payment on the order's lines and generates its sale, in one transaction; its code
+    // stays due (pagamento_enviado N) until MarcaPagamentoEnviado. Raises EErroBanco when the payment could
+    // not be recorded (the order stays open for the next pass).
     TRegistroAprovacao RegistraAprovacao(const QString& orderId, const QString& pagamentoId, int pedido,
                                          int cliente);
-    // Marks a payment recorded by another writer as announced. True when its message was due (send it now).
+    // Marks a payment's code as delivered (WhatsApp confirmed it). False when it was not due any more.
     bool MarcaPagamentoEnviado(const QString& orderId);
     // Removes the unpaid lines of an order whose charge expired or was cancelled; paid lines stay.
     void RemovePedido(const QString& orderId);
+
+signals:
+    // The PIX account row was (re)loaded: the first connection after a late start, a restart of the service.
+    void ContaPixCarregada();
 
 private:
     bool iniciaConexao(const TParametrosConexao& conexao);

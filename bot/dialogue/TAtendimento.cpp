@@ -400,14 +400,16 @@ void TAtendimento::FecharPedidosSemPagamento(int cliente) {
 }
 
 QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoNaoPago>& pedidos) {
+    // Every order with a charge is kept for now: the provider is asked without holding the bot thread, and
+    // only once it says the charge is unpaid and withdrawn is the order closed. Closing a paid order loses
+    // it; an order whose charge could not be asked about belongs to the payment follow-up.
     QList<int> mantidos;
     QString cpf;
     bool cpfLido = false;
     for (const TPedidoNaoPago& pedido : pedidos) {
         if (pedido.orderId.isEmpty())
             continue;
-        // Until the provider says the charge is unpaid, the order is kept: closing a paid order loses it.
-        bool manter = true;
+        mantidos.append(pedido.cod);
         try {
             if (FCobrancaPix == nullptr)
                 throw EAtendimento(u"Cobrança PIX não configurada."_s);
@@ -417,16 +419,31 @@ QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoNaoPa
                     cpf = FDao.retornaCpfCliente(cliente);
                 cpfLido = true;
             }
-            const TEstadoCobranca estado = FCobrancaPix->ConfirmarAntesDeFechar(
-                pedido.orderId, Conversa().ID(), pedido.cod, cpf, cliente);
-            // A charge the provider did not withdraw can still be paid: its order stays for the follow-up.
-            if (estado == TEstadoCobranca::NaoPaga)
-                manter = !FCobrancaPix->CancelarCobranca(pedido.orderId);
+            ICobrancaPix* const pix = FCobrancaPix;
+            TBotDAO& dao = FDao;
+            const QString orderId = pedido.orderId;
+            const int cod = pedido.cod;
+            pix->ConfirmarAntesDeFecharDepois(orderId, Conversa().ID(), cod, cpf, cliente,
+                                              [pix, &dao, orderId, cod, cliente](TEstadoCobranca e) {
+                                                  // A charge the provider did not withdraw can still be paid:
+                                                  // its order stays.
+                                                  if (e != TEstadoCobranca::NaoPaga)
+                                                      return;
+                                                  pix->CancelarCobrancaDepois(
+                                                      orderId, [&dao, cod, cliente](bool cancelada) {
+                                                          if (!cancelada)
+                                                              return;
+                                                          try {
+                                                              dao.FechaPedidoNaoPago(cliente, cod);
+                                                          } catch (const std::exception&) {
+                                                              // Left open: the payment follow-up closes it
+                                                              // past its time limit.
+                                                          }
+                                                      });
+                                              });
         } catch (const std::exception&) {
             // One order's failure must not keep the others from being handled.
         }
-        if (manter)
-            mantidos.append(pedido.cod);
     }
     return mantidos;
 }

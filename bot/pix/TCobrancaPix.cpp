@@ -58,6 +58,11 @@ TCobrancaPix::TCobrancaPix(TBotDAO& dao, IBridgeOperations& bridge, IMensageiro&
       FConexao2(new TShipayCliente(config, this)) {
     FTimer.setInterval(FConfig.intervaloConsultaMs);
     connect(&FTimer, &QTimer::timeout, this, &TCobrancaPix::tmConsultarPagtoTimer);
+    // The credentials follow the account row: when the database came late, the first connection loads it.
+    connect(&FDao, &TBotDAO::ContaPixCarregada, this, [this] {
+        ConfigurarConexao(1);
+        ConfigurarConexao(2);
+    });
 }
 
 TCobrancaPix::~TCobrancaPix() = default;
@@ -168,6 +173,42 @@ TEstadoCobranca TCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, con
     if (status.isEmpty())
         return TEstadoCobranca::Desconhecida;
     return TEstadoCobranca::NaoPaga;
+}
+
+void TCobrancaPix::ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
+                                                const QString& cpf, int cliente,
+                                                std::function<void(TEstadoCobranca)> PConcluido) {
+    if (orderId.isEmpty()) {
+        PConcluido(TEstadoCobranca::NaoPaga);
+        return;
+    }
+    FConexao2->ConsultarPedido(orderId, [=, this](const TRespostaShipay& resposta) {
+        TEstadoCobranca estado = TEstadoCobranca::Desconhecida;
+        try {
+            const QString status = resposta.ok ? texto(resposta.corpo, "status") : QString();
+            if (!resposta.ok) {
+                avisar(QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(orderId, resposta.erro));
+            } else if (status == kAprovado) {
+                // Even when recording fails now, the order is paid: it stays for the next pass.
+                registrarAprovacao(orderId, chatId, texto(resposta.corpo, "wallet_payment_id"),
+                                   QString::number(pedido), cpf, cliente);
+                estado = TEstadoCobranca::Aprovada;
+            } else if (!status.isEmpty()) {
+                estado = TEstadoCobranca::NaoPaga;
+            }
+        } catch (const std::exception& e) {
+            avisar(QStringLiteral("Pagamento %1: %2").arg(orderId, erroDe(e)));
+        }
+        PConcluido(estado);
+    });
+}
+
+void TCobrancaPix::CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) {
+    FConexao2->CancelarPedido(orderId, [=, this](const TRespostaShipay& resposta) {
+        if (!resposta.ok)
+            avisar(QStringLiteral("Cancelamento da cobrança %1 falhou: %2").arg(orderId, resposta.erro));
+        PConcluido(resposta.ok);
+    });
 }
 
 bool TCobrancaPix::CancelarCobranca(const QString& orderId) {
@@ -307,14 +348,45 @@ bool TCobrancaPix::registrarAprovacao(const QString& orderId, const QString& cha
                    .arg(pedido, erroDe(e)));
         return false;
     }
-    FBridge.Send(chatId, mensagemAprovacao(true, cpf, pedido));
+    enviarCodigo(orderId, chatId, pedido, mensagemAprovacao(true, cpf, pedido));
     return true;
 }
 
 void TCobrancaPix::enviarPagamentoRegistrado(const QString& orderId, const QString& chatId,
                                              const QString& pedido, const QString& cpf) {
-    if (FDao.MarcaPagamentoEnviado(orderId))
-        FBridge.Send(chatId, mensagemAprovacao(false, cpf, pedido));
+    enviarCodigo(orderId, chatId, pedido, mensagemAprovacao(false, cpf, pedido));
+}
+
+// The code is marked sent only when WhatsApp confirms it; otherwise the order stays due and the next pass
+// sends it again. One send per order at a time, so a pass while WhatsApp is away adds no copies.
+void TCobrancaPix::enviarCodigo(const QString& orderId, const QString& chatId, const QString& pedido,
+                                const QString& mensagem) {
+    if (FCodigosEmEnvio.contains(orderId))
+        return;
+    FCodigosEmEnvio.insert(orderId);
+    try {
+        FBridge.SendConfirmed(chatId, mensagem, this, [this, orderId, pedido](const TSendOutcome& resultado) {
+            FCodigosEmEnvio.remove(orderId);
+            if (!resultado.Sent) {
+                avisar(QStringLiteral(
+                           u"C\u00F3digo de entrada do pedido %1 n\u00E3o enviado (%2); nova tentativa "
+                           u"na pr\u00F3xima consulta")
+                           .arg(pedido, resultado.Reason));
+                return;
+            }
+            try {
+                FDao.MarcaPagamentoEnviado(orderId);
+            } catch (const std::exception& e) {
+                avisar(
+                    QStringLiteral(u"C\u00F3digo de entrada do pedido %1 enviado, mas n\u00E3o marcado: %2")
+                        .arg(pedido, erroDe(e)));
+            }
+        });
+    } catch (const std::exception& e) {
+        FCodigosEmEnvio.remove(orderId);
+        avisar(QStringLiteral(u"C\u00F3digo de entrada do pedido %1 n\u00E3o enviado: %2")
+                   .arg(pedido, erroDe(e)));
+    }
 }
 
 void TCobrancaPix::removerPedido(const QString& orderId) {

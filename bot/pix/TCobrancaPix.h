@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -45,6 +46,10 @@ public:
     TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
                                            const QString& cpf, int cliente) override;
     bool CancelarCobranca(const QString& orderId) override;
+    void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
+                                      const QString& cpf, int cliente,
+                                      std::function<void(TEstadoCobranca)> PConcluido) override;
+    void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) override;
 
     // The payment polling timer (tmConsultarPagto): started once, for the program's whole run.
     void IniciarConsultas();
@@ -68,12 +73,14 @@ private:
     void proximaLinha();
     void concluirPassagem();
     void fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido);
-    // Records the approval and the sale in one transaction and tells the customer once. False when the
-    // database failed (the order stays open for the next pass).
+    // Records the approval and the sale in one transaction and sends the code. False when the database
+    // failed (the order stays open for the next pass).
     bool registrarAprovacao(const QString& orderId, const QString& chatId, const QString& walletPaymentId,
                             const QString& pedido, const QString& cpf, int cliente);
     void enviarPagamentoRegistrado(const QString& orderId, const QString& chatId, const QString& pedido,
                                    const QString& cpf);
+    void enviarCodigo(const QString& orderId, const QString& chatId, const QString& pedido,
+                      const QString& mensagem);
     void removerPedido(const QString& orderId);
     void avisar(const QString& texto);
 
@@ -92,5 +99,6 @@ private:
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
     QList<TCobrancaAberta> FLinhas;
+    QSet<QString> FCodigosEmEnvio; // orders whose code is on its way
     qsizetype FLinhaAtual = 0;
 };

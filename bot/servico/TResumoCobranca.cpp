@@ -5,7 +5,7 @@ QString TResumoCobranca::TextoEstado(Estado estado) {
     case Estado::Aguardando:
         return QStringLiteral("aguardando pagamento");
     case Estado::Paga:
-        return QStringLiteral("paga");
+        return QStringLiteral(u"paga, c\u00F3digo n\u00E3o confirmado");
     case Estado::Vendida:
         return QStringLiteral("vendida");
     case Estado::Cancelada:

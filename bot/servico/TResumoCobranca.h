@@ -12,7 +12,7 @@
 struct TResumoCobranca {
     enum class Estado : std::uint8_t {
         Aguardando, // charge sent, no payment yet
-        Paga,       // payment recorded, the customer's message still due
+        Paga,       // payment recorded, WhatsApp has not yet confirmed the customer's code
         Vendida,    // paid, the customer has the entrance code and the sale is written
         Cancelada, // cancelled by the customer or the idle time-out, expired, or removed after its time limit
     };

@@ -81,6 +81,12 @@ bool TServicoBot::Abrir() {
 void TServicoBot::IniciarServico() {
     if (!FDao)
         Abrir();
+    try {
+        // A restart of the service picks up changed PIX credentials (the charge follows the row).
+        FDao->CarregaContaPix();
+    } catch (const EErroBanco&) {
+        // The database is away: the parameters' reload below tells the operator.
+    }
     if (FDao->ContaPix().pix_client_id.isEmpty())
         emit Alerta(TextoPixNaoConfigurado());
     try {

@@ -48,6 +48,7 @@ constexpr std::array<const char*, TTypeHeaderCount> kNames = {
     "Th_GetMe",
     "Th_NewCheckIsValidNumber",
     "Th_GetIncomingCall",
+    "Th_SendOutcome",
 };
 
 } // namespace

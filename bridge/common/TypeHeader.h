@@ -50,9 +50,10 @@ enum class TTypeHeader : std::uint8_t {
     Th_GetMe,
     Th_NewCheckIsValidNumber,
     Th_GetIncomingCall,
+    Th_SendOutcome,
 };
 
-inline constexpr int TTypeHeaderCount = static_cast<int>(TTypeHeader::Th_GetIncomingCall) + 1;
+inline constexpr int TTypeHeaderCount = static_cast<int>(TTypeHeader::Th_SendOutcome) + 1;
 
 // The enumeration name of a value, with its "Th_" prefix ("Th_GetAllChats").
 QString TypeHeaderName(TTypeHeader value);

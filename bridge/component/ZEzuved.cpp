@@ -17,6 +17,7 @@
 #include "bridge/records/TRetornoAllGroups.h"
 #include "bridge/records/TReturnCheckNumber.h"
 #include "bridge/records/TReturnIncomingCall.h"
+#include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/TScriptRequests.h"
 #include "bridge/script/ZEzuvedJS.h"
@@ -451,6 +452,12 @@ void ZEzuved::Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& P
         setStatus(TStatusType::Inject_Initialized);
         raise(OnAfterInitialize);
         statusEvent();
+        // Outside the console's call: the sends that waited for the page go out now.
+        QTimer::singleShot(0, this, [this] { ReleaseWaitingSends(); });
+        break;
+    case TTypeHeader::Th_SendOutcome:
+        if (const auto record = as<TSendOutcomeClass>(PReturnClass))
+            SendOutcomeArrived(record->token, {record->sent, record->id, record->reason});
         break;
     case TTypeHeader::Th_Initializing:
         if (console)

@@ -158,6 +158,8 @@ protected:
     // ZEzuvedOperations
     IConsole* OperationConsole() const override { return FConsoleAlive ? FConsole.get() : nullptr; }
     bool OperationsAllowed() const override { return FConsoleAlive && !FClosing; }
+    bool OperationsRefused() const override { return FClosing; }
+    bool OperationPageReady() const override { return FConsoleAlive && !FClosing && Authenticated(); }
     ZEzuvedAdjusteNumber& Numbers() override { return *FAjustNumber; }
     int OperationAutoDelay() const override;
     bool OperationAutoDelete() const override;

@@ -14,12 +14,15 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 
 #include <utility>
 
 namespace {
 
 const QString sendFilePrefix = QStringLiteral("SendFile: ");
+const QString closingReason = QStringLiteral(u"o WhatsApp est\u00E1 sendo encerrado");
+const QString fullReason = QStringLiteral(u"fila de envios cheia");
 
 // Blank the classic way: nothing but characters up to the space.
 bool isBlank(const QString& value) {
@@ -120,18 +123,178 @@ void ZEzuvedOperations::runSilently(const ConsoleCalls& calls) {
 // ---- deferred operations
 
 void ZEzuvedOperations::Send(const QString& PNumberPhone, const QString& PMessage, const QString& PEtapa) {
-    if (!OperationsAllowed())
+    if (OperationsRefused())
         return;
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PMessage, number))
         return;
-    deferred(number, Delay::Random, [number, PMessage, PEtapa](IConsole& console) {
-        TScriptRequests& requests = console.Requests();
-        requests.ReadMessages(number);
-        requests.Send(number, PMessage);
-        if (!PEtapa.isEmpty())
-            requests.ReadMessagesAndDelete(number);
+    deferredSend(number,
+                 [number, PMessage, PEtapa](IConsole& console) {
+                     TScriptRequests& requests = console.Requests();
+                     requests.ReadMessages(number);
+                     requests.Send(number, PMessage);
+                     if (!PEtapa.isEmpty())
+                         requests.ReadMessagesAndDelete(number);
+                 },
+                 {});
+}
+
+void ZEzuvedOperations::SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
+                                      TSendDone PDone) {
+    const QPointer<QObject> context(PContext);
+    const bool hasContext = PContext != nullptr;
+    const Refused refused = [context, hasContext, PDone](const QString& reason) {
+        deliver(context, hasContext, PDone, {false, QString(), reason});
+    };
+    if (OperationsRefused()) {
+        refused(closingReason);
+        return;
+    }
+    QString number;
+    try {
+        if (!normalise(PNumberPhone, number) || !present(PMessage, number)) {
+            refused(number.contains(QLatin1Char('@')) ? InjectText(TTextKey::Text_NothingToSend)
+                                                      : InjectText(TTextKey::Text_InvalidNumber));
+            return;
+        }
+    } catch (const EZEzuvedError& error) {
+        // The caller hears of it through the outcome, like of every other failed send.
+        refused(error.Message());
+        return;
+    }
+    const QString token = QStringLiteral("s%1").arg(FNextToken.fetch_add(1));
+    deferredSend(
+        number,
+        [number, PMessage, token](IConsole& console) {
+            TScriptRequests& requests = console.Requests();
+            requests.ReadMessages(number);
+            requests.SendReported(number, PMessage, token);
+        },
+        refused,
+        [this, token, context, hasContext, PDone] { awaitOutcome(token, context, hasContext, PDone); });
+}
+
+void ZEzuvedOperations::deliver(const QPointer<QObject>& context, bool hasContext, const TSendDone& done,
+                                const TSendOutcome& outcome) {
+    if (!done)
+        return;
+    if (!hasContext) {
+        done(outcome);
+        return;
+    }
+    if (QObject* target = context.data())
+        QMetaObject::invokeMethod(
+            target, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+}
+
+void ZEzuvedOperations::deferredSend(const QString& chat, ConsoleCalls calls, Refused refused,
+                                     std::function<void()> afterRun) {
+    const int bound = OperationAutoDelay();
+    const auto due = TChatScheduler::Clock::now() +
+                     std::chrono::milliseconds(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    QMetaObject::invokeMethod(
+        this,
+        [this, chat, due, calls = std::move(calls), refused = std::move(refused),
+         afterRun = std::move(afterRun)]() mutable {
+            if (OperationsRefused()) {
+                if (refused)
+                    refused(closingReason);
+                return;
+            }
+            auto run = [this, calls = std::move(calls), afterRun = std::move(afterRun)] {
+                IConsole* console = OperationConsole();
+                if (!console)
+                    throw EZEzuvedError(InjectText(TTextKey::Text_NotConnected));
+                calls(*console);
+                if (afterRun)
+                    afterRun();
+            };
+            const std::optional<TSendWaitQueue::Id> id = FSends.Add(chat, std::move(run), refused);
+            if (!id) {
+                RaiseErroAndWarning(fullReason, chat);
+                if (refused)
+                    refused(fullReason);
+                return;
+            }
+            FScheduler.Schedule(chat, due, [this, id = *id] { sendDue(id); });
+        },
+        Qt::QueuedConnection);
+}
+
+void ZEzuvedOperations::sendDue(TSendWaitQueue::Id id) {
+    std::optional<TSendWaitQueue::Entry> entry =
+        FSends.Due(id, !OperationsRefused() && OperationConsole() && OperationPageReady());
+    if (entry && !runHeld(*entry))
+        FSends.Requeue({std::move(*entry)});
+    sendsChanged();
+}
+
+bool ZEzuvedOperations::runHeld(TSendWaitQueue::Entry& entry) {
+    try {
+        entry.run();
+        return true;
+    } catch (const std::exception&) {
+        // The page refused it (not connected, browser gone): it waits for the next ready page.
+        return false;
+    }
+}
+
+void ZEzuvedOperations::ReleaseWaitingSends() {
+    std::deque<TSendWaitQueue::Entry> waiting = FSends.TakeWaiting();
+    while (!waiting.empty()) {
+        if (OperationsRefused() || !OperationConsole() || !OperationPageReady() ||
+            !runHeld(waiting.front())) {
+            FSends.Requeue(std::move(waiting));
+            break;
+        }
+        waiting.pop_front();
+    }
+    sendsChanged();
+}
+
+void ZEzuvedOperations::DropPendingOperations() {
+    FScheduler.Clear();
+    if (OperationsRefused())
+        refuseHeldSends(closingReason);
+    else
+        FSends.HoldScheduled();
+    sendsChanged();
+}
+
+void ZEzuvedOperations::refuseHeldSends(const QString& reason) {
+    for (const TSendWaitQueue::Entry& entry : FSends.TakeAll())
+        if (entry.refused)
+            entry.refused(reason);
+    // Sends already in the page may never be answered now: they count as failed (a later pass sends again).
+    std::unordered_map<QString, PendingOutcome> outcomes = std::move(FOutcomes);
+    FOutcomes.clear();
+    for (const auto& [token, pending] : outcomes)
+        deliver(pending.context, pending.hasContext, pending.done, {false, QString(), reason});
+}
+
+void ZEzuvedOperations::sendsChanged() {
+    const int waiting = FSends.Waiting();
+    if (FWaitingSends.exchange(waiting) != waiting)
+        emit WaitingSendsChanged(waiting);
+}
+
+void ZEzuvedOperations::awaitOutcome(const QString& token, QPointer<QObject> context, bool hasContext,
+                                     TSendDone done) {
+    FOutcomes[token] = {std::move(context), hasContext, std::move(done)};
+    QTimer::singleShot(FSendOutcomeLimitMs, this, [this, token] {
+        SendOutcomeArrived(token, {false, QString(),
+                                   QStringLiteral(u"a p\u00E1gina n\u00E3o informou o envio em %1 s")
+                                       .arg(FSendOutcomeLimitMs / 1000.0)});
     });
+}
+
+void ZEzuvedOperations::SendOutcomeArrived(const QString& PToken, const TSendOutcome& POutcome) {
+    const auto found = FOutcomes.find(PToken);
+    if (found == FOutcomes.end())
+        return; // already decided (a late answer after the time limit, or unknown)
+    const PendingOutcome pending = std::move(found->second);
+    FOutcomes.erase(found);
+    deliver(pending.context, pending.hasContext, pending.done, POutcome);
 }
 
 bool ZEzuvedOperations::encodeFile(const QString& PFileName, const QString& number, QString& content) {
@@ -176,15 +339,17 @@ void ZEzuvedOperations::SendFile(const QString& PNumberPhone, const QString& PFi
 
 void ZEzuvedOperations::SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                                    const QString& vMess) {
-    if (!OperationsAllowed())
+    if (OperationsRefused())
         return;
     QString number;
     if (!normalise(vNum, number) || !present(vBase64, number))
         return;
-    deferred(number, Delay::Random, [number, vBase64, vFileName, vMess](IConsole& console) {
-        console.Requests().ReadMessages(number);
-        console.Requests().SendBase64(vBase64, number, vFileName, vMess);
-    });
+    deferredSend(number,
+                 [number, vBase64, vFileName, vMess](IConsole& console) {
+                     console.Requests().ReadMessages(number);
+                     console.Requests().SendBase64(vBase64, number, vFileName, vMess);
+                 },
+                 {});
 }
 
 void ZEzuvedOperations::SendLinkPreview(const QString& PNumberPhone, const QString& PVideoLink,

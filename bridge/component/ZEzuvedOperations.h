@@ -2,12 +2,16 @@
 
 #include "bridge/common/BridgeOperations.h"
 #include "bridge/component/TChatScheduler.h"
+#include "bridge/component/TSendWaitQueue.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class IConsole;
 class TChatClass;
@@ -20,7 +24,10 @@ class ZEzuvedAdjusteNumber;
 // throws EZEzuvedError there, other bad arguments are reported through the component's OnErroAndWarning), and
 // the console calls run later on the component's (GUI) thread. Deferred operations wait a random 0 ..
 // Config.AutoDelay-1 ms on a timer; two operations for the same chat reach the page in the order they were
-// called. With no console, or once the component is closing, operations do nothing.
+// called. With no console, or once the component is closing, operations do nothing; except texts and files
+// sent to a chat (Send, SendConfirmed, SendBase64): while the page is not ready (loading, reloading,
+// injecting, disconnected) they wait, in call order per chat, and go out once the script is back. Only the
+// shutdown refuses them.
 class ZEzuvedOperations : public QObject, public IBridgeOperations {
     Q_OBJECT
 public:
@@ -29,6 +36,8 @@ public:
     // Deferred operations.
     void Send(const QString& PNumberPhone, const QString& PMessage,
               const QString& PEtapa = QString()) override;
+    void SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
+                       TSendDone PDone) override;
     void SendFile(const QString& PNumberPhone, const QString& PFileName, const QString& PMessage);
     void SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                     const QString& vMess) override;
@@ -80,6 +89,15 @@ public:
 
     // Operations waiting for their delay.
     int PendingOperations() const { return FScheduler.Pending(); }
+    // Sends waiting for the page to be ready again (any thread).
+    int WaitingSends() const { return FWaitingSends; }
+    // How long the page has to report a send's outcome before it counts as failed.
+    static constexpr int DefaultSendOutcomeLimitMs = 60000;
+    void setSendOutcomeLimitMs(int value) { FSendOutcomeLimitMs = value; }
+
+signals:
+    // The count of sends waiting for the page changed (on the component's thread).
+    void WaitingSendsChanged(int count);
 
 protected:
     using ConsoleCalls = std::function<void(IConsole&)>;
@@ -94,8 +112,16 @@ protected:
     // Raises OnErroAndWarning; called on the component's thread only.
     virtual void RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) = 0;
 
-    // Drops the operations still waiting (the component is closing).
-    void DropPendingOperations() { FScheduler.Clear(); }
+    virtual bool OperationsRefused() const = 0;  // any thread: the component is shutting down
+    virtual bool OperationPageReady() const = 0; // component's thread: the script is in and initialised
+
+    // Drops the operations still waiting for their delay. Sends among them wait for the next page, or fail
+    // when the component is shutting down.
+    void DropPendingOperations();
+    // The page is ready again: the waiting sends go out, in call order.
+    void ReleaseWaitingSends();
+    // The script's outcome of a reported send (Th_SendOutcome).
+    void SendOutcomeArrived(const QString& PToken, const TSendOutcome& POutcome);
 
 private:
     enum class Delay { Random, None };
@@ -111,5 +137,28 @@ private:
     void runSilently(const ConsoleCalls& calls);
     bool encodeFile(const QString& PFileName, const QString& number, QString& content);
 
+    // The sends' path: held until the page is ready, then run on the console.
+    using Refused = std::function<void(const QString& reason)>;
+    void deferredSend(const QString& chat, ConsoleCalls calls, Refused refused,
+                      std::function<void()> afterRun = {});
+    void sendDue(TSendWaitQueue::Id id);
+    bool runHeld(TSendWaitQueue::Entry& entry);
+    void refuseHeldSends(const QString& reason);
+    void sendsChanged();
+    void awaitOutcome(const QString& token, QPointer<QObject> context, bool hasContext, TSendDone done);
+    static void deliver(const QPointer<QObject>& context, bool hasContext, const TSendDone& done,
+                        const TSendOutcome& outcome);
+
+    struct PendingOutcome {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        TSendDone done;
+    };
+
     TChatScheduler FScheduler;
+    TSendWaitQueue FSends;
+    std::atomic<int> FWaitingSends{0};
+    std::atomic<quint64> FNextToken{1};
+    int FSendOutcomeLimitMs = DefaultSendOutcomeLimitMs;
+    std::unordered_map<QString, PendingOutcome> FOutcomes;
 };

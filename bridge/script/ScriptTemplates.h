@@ -5,6 +5,9 @@
 
 inline constexpr char16_t FrmConsole_JS_VAR_SendMsg[] =
     u"window.WAPI.sendMessageToID(\"<#MSG_PHONE#>\",\"<#MSG_CORPO#>\")";
+// Wraps a send request so that the script answers its outcome (SendOutcome) under the request's token.
+inline constexpr char16_t FrmConsole_JS_VAR_ReportSend[] =
+    u"window.WAPI.reportSend(\"<#SEND_TOKEN#>\", function () { return <#SEND_REQUEST#>; })";
 inline constexpr char16_t FrmConsole_JS_VAR_SendBase64[] =
     u"window.WAPI.sendImage(\"<#MSG_BASE64#>\",\"<#MSG_PHONE#>\", \"<#MSG_NOMEARQUIVO#>\", "
     u"\"<#MSG_CORPO#>\")";

@@ -18,6 +18,7 @@
 #include "bridge/records/TRetornoAllGroups.h"
 #include "bridge/records/TReturnCheckNumber.h"
 #include "bridge/records/TReturnIncomingCall.h"
+#include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/script/TConsoleIntake.h"
 
 namespace {
@@ -125,6 +126,8 @@ std::shared_ptr<TRecordRoot> recordFor(const TResponseConsoleMessage& envelope) 
         return build<TReturnCheckNumber>(TConsoleAnswer::Unwrapped(result));
     case TTypeHeader::Th_GetIncomingCall:
         return build<TReturnIncomingCall>(result);
+    case TTypeHeader::Th_SendOutcome:
+        return build<TSendOutcomeClass>(result);
     default:
         return nullptr;
     }

@@ -113,6 +113,7 @@ void TResponseDispatcher::dispatch(const TConsoleAnswer& PAnswer) {
     case T::Th_GetMe:
     case T::Th_NewCheckIsValidNumber:
     case T::Th_GetIncomingCall:
+    case T::Th_SendOutcome:
         FEffects.Notify(type, recordAs<TClassPadrao>(PAnswer));
         break;
     case T::Th_GetGroupInviteLink:

@@ -51,6 +51,15 @@ void TScriptRequests::Send(const QString& PNumber, const QString& PText) {
         TRunMode::Direct);
 }
 
+void TScriptRequests::SendReported(const QString& PNumber, const QString& PText, const QString& PToken) {
+    // The token goes in first: the finished request is inserted last, so nothing in it is taken for a
+    // placeholder.
+    const QString request =
+        build(FrmConsole_JS_VAR_SendMsg, {{"MSG_PHONE", literal(PNumber)}, {"MSG_CORPO", message(PText)}});
+    run(build(FrmConsole_JS_VAR_ReportSend, {{"SEND_TOKEN", literal(PToken)}, {"SEND_REQUEST", request}}),
+        TRunMode::Direct);
+}
+
 void TScriptRequests::SendBase64(const QString& PBase64, const QString& PNumber, const QString& PFileName,
                                  const QString& PText) {
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]"));

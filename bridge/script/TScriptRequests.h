@@ -13,6 +13,8 @@ public:
     explicit TScriptRequests(IScriptRunner& runner) : FRunner(runner) {}
 
     void Send(const QString& PNumber, const QString& PText);
+    // Send, with the script answering the client's outcome under PToken (Th_SendOutcome).
+    void SendReported(const QString& PNumber, const QString& PText, const QString& PToken);
     void SendBase64(const QString& PBase64, const QString& PNumber, const QString& PFileName,
                     const QString& PText);
     void SendButtons(const QString& PNumber, const QString& PTitle, const QString& PButtons,

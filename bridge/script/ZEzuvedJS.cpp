@@ -141,6 +141,20 @@ void ZEzuvedJS::downloadFinished(bool ok) {
     }
     const QStringList lines = SplitLines(body);
     const ZEzuvedJSDefine inUse = FInjectJSDefine;
+    // A download that needs a newer component or runtime is refused like any bad download: the working
+    // script stays and nothing is switched off (the error flag and its box are for the local copy only).
+    if (ReadCSV(lines)) {
+        const ZEzuvedJSDefine wanted = FInjectJSDefine;
+        FInjectJSDefine = inUse;
+        if (!VerificaCompatibilidadeVersao(wanted.Version_ZEzuvedMin,
+                                           QString::fromLatin1(TCEFConfig::ZEzuvedVersion)) ||
+            !VerificaCompatibilidadeVersao(wanted.Version_CEF4Min, runtimeReference())) {
+            reportFailure(
+                QStringLiteral("Script baixado (js.abr) recusado: requer componente %1 e navegador %2")
+                    .arg(wanted.Version_ZEzuvedMin, wanted.Version_CEF4Min));
+            return;
+        }
+    }
     if (!ValidaJs(lines) || FInjectJSDefine.Version_JS.isEmpty()) {
         FInjectJSDefine = inUse;
         reportFailure(QStringLiteral("Script baixado (js.abr) recusado: conteúdo inválido"));

@@ -14,12 +14,98 @@ void RecordingBridge::ReadMessages(const QString& vID) {
 }
 
 void RecordingBridge::Send(const QString& PNumberPhone, const QString& PMessage, const QString& PEtapa) {
-    guardar({Envio::Texto, PNumberPhone, PMessage, PEtapa, {}, {}});
+    entregar({Envio::Texto, PNumberPhone, PMessage, PEtapa, {}, {}}, nullptr, {});
+}
+
+void RecordingBridge::SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
+                                    TSendDone PDone) {
+    entregar({Envio::Texto, PNumberPhone, PMessage, {}, {}, {}}, PContext, std::move(PDone));
 }
 
 void RecordingBridge::SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                                  const QString& vMess) {
-    guardar({Envio::Imagem, vNum, vMess, {}, vBase64, vFileName});
+    entregar({Envio::Imagem, vNum, vMess, {}, vBase64, vFileName}, nullptr, {});
+}
+
+void RecordingBridge::responder(const Retido& retido, const TSendOutcome& resultado) {
+    if (!retido.concluido)
+        return;
+    if (!retido.temContexto) {
+        retido.concluido(resultado);
+        return;
+    }
+    // Like the component: later, on the caller's thread, never after the caller is gone.
+    if (QObject* alvo = retido.contexto.data())
+        QMetaObject::invokeMethod(
+            alvo, [concluido = retido.concluido, resultado] { concluido(resultado); }, Qt::QueuedConnection);
+}
+
+void RecordingBridge::entregar(Envio envio, QObject* contexto, TSendDone concluido) {
+    envio.thread = QThread::currentThread();
+    Retido retido{std::move(envio), contexto, contexto != nullptr, std::move(concluido)};
+    TSendOutcome resultado;
+    {
+        const QMutexLocker trava(&FMutex);
+        if (FEntrega == Entrega::Reter) {
+            FRetidos.append(std::move(retido));
+            return;
+        }
+        switch (FEntrega) {
+        case Entrega::Enviar:
+            FEnvios.append(retido.envio);
+            resultado = {true, QStringLiteral("true_%1_%2").arg(retido.envio.numero).arg(FProximoId++), {}};
+            break;
+        case Entrega::Falhar:
+            ++FFalhas;
+            resultado = {false, {}, QStringLiteral("the web client did not send the message")};
+            break;
+        case Entrega::Descartar:
+            ++FFalhas;
+            resultado = {false, {}, QStringLiteral(u"a página não informou o envio")};
+            break;
+        case Entrega::Reter:
+            break;
+        }
+    }
+    responder(retido, resultado);
+}
+
+void RecordingBridge::setEntrega(Entrega entrega) {
+    const QMutexLocker trava(&FMutex);
+    FEntrega = entrega;
+}
+
+void RecordingBridge::LiberarRetidos(bool enviar) {
+    QList<Retido> retidos;
+    QList<TSendOutcome> resultados;
+    {
+        const QMutexLocker trava(&FMutex);
+        retidos = std::move(FRetidos);
+        FRetidos.clear();
+        for (const Retido& retido : retidos) {
+            if (enviar) {
+                FEnvios.append(retido.envio);
+                resultados.append(
+                    {true, QStringLiteral("true_%1_%2").arg(retido.envio.numero).arg(FProximoId++), {}});
+            } else {
+                if (retido.concluido)
+                    ++FFalhas;
+                resultados.append({false, {}, QStringLiteral("the web client did not send the message")});
+            }
+        }
+    }
+    for (qsizetype i = 0; i < retidos.size(); ++i)
+        responder(retidos.at(i), resultados.at(i));
+}
+
+int RecordingBridge::Retidos() const {
+    const QMutexLocker trava(&FMutex);
+    return static_cast<int>(FRetidos.size());
+}
+
+int RecordingBridge::Falhas() const {
+    const QMutexLocker trava(&FMutex);
+    return FFalhas;
 }
 
 QList<RecordingBridge::Envio> RecordingBridge::Envios() const {

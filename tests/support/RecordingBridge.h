@@ -4,15 +4,26 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class QThread;
 
 // Stands in for the WhatsApp Web component in every suite: keeps each operation the bot asks for, in order,
-// with the thread that asked. Like the component, any thread may call it; any thread may read it.
+// with the thread that asked. Like the component, any thread may call it; any thread may read it. Like the
+// component, it answers a confirmed send on the caller's context, later; and it can play WhatsApp's faults:
+// sends that fail in the page, sends dropped with no answer (failed once their time is up) and sends held
+// while WhatsApp is away (they go out, in order, when released).
 class RecordingBridge : public IBridgeOperations {
 public:
+    enum class Entrega {
+        Enviar,    // sent, outcome "sent"
+        Falhar,    // the client refuses it: not sent, outcome "failed"
+        Descartar, // lost in the page: not sent, outcome "failed" (no answer in time)
+        Reter      // WhatsApp is away: held until LiberarRetidos
+    };
+
     struct Envio {
         enum Tipo { Texto, Imagem, Leitura } tipo = Texto;
         QString numero;   // the chat id
@@ -26,8 +37,18 @@ public:
     void ReadMessages(const QString& vID) override;
     void Send(const QString& PNumberPhone, const QString& PMessage,
               const QString& PEtapa = QString()) override;
+    void SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
+                       TSendDone PDone) override;
     void SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                     const QString& vMess) override;
+
+    // What happens to the sends from now on (texts and pictures; reads are always kept).
+    void setEntrega(Entrega entrega);
+    // The held sends go out in call order (or fail, with enviar false); later sends follow setEntrega.
+    void LiberarRetidos(bool enviar = true);
+    int Retidos() const;
+    // Confirmed sends whose outcome was "failed".
+    int Falhas() const;
 
     // Every operation so far: sends, pictures and chats marked read.
     QList<Envio> Envios() const;
@@ -43,8 +64,22 @@ public:
     void Limpar();
 
 private:
+    struct Retido {
+        Envio envio;
+        QPointer<QObject> contexto;
+        bool temContexto = false;
+        TSendDone concluido;
+    };
+
     void guardar(Envio envio);
+    // Sends, fails or holds one send by the current mode.
+    void entregar(Envio envio, QObject* contexto, TSendDone concluido);
+    static void responder(const Retido& retido, const TSendOutcome& resultado);
 
     mutable QMutex FMutex;
     QList<Envio> FEnvios;
+    Entrega FEntrega = Entrega::Enviar;
+    QList<Retido> FRetidos;
+    int FFalhas = 0;
+    int FProximoId = 1;
 };

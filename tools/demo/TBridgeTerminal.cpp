@@ -1,11 +1,26 @@
 #include "tools/demo/TBridgeTerminal.h"
 
 #include <QByteArray>
+#include <QMetaObject>
+#include <QObject>
 
 void TBridgeTerminal::ReadMessages(const QString&) {}
 
 void TBridgeTerminal::Send(const QString& PNumberPhone, const QString& PMessage, const QString&) {
     FEscrever(QStringLiteral("\n[bot -> ") + PNumberPhone + QStringLiteral("]\n") + ComoExibido(PMessage));
+}
+
+void TBridgeTerminal::SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
+                                    TSendDone PDone) {
+    Send(PNumberPhone, PMessage);
+    if (!PDone)
+        return;
+    const TSendOutcome sent{true, QString(), QString()};
+    if (PContext)
+        QMetaObject::invokeMethod(
+            PContext, [PDone, sent] { PDone(sent); }, Qt::QueuedConnection);
+    else
+        PDone(sent);
 }
 
 void TBridgeTerminal::SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,

@@ -17,6 +17,9 @@ public:
     void ReadMessages(const QString& vID) override;
     void Send(const QString& PNumberPhone, const QString& PMessage,
               const QString& PEtapa = QString()) override;
+    // Printing is sending here: the outcome is "sent", delivered later on the caller's context.
+    void SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
+                       TSendDone PDone) override;
     void SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                     const QString& vMess) override;
 

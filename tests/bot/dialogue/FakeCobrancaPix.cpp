@@ -24,3 +24,23 @@ bool FakeCobrancaPix::CancelarCobranca(const QString& orderId) {
         throw std::runtime_error("provider unreachable");
     return cancelamentoAceito;
 }
+
+void FakeCobrancaPix::ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
+                                                   const QString& cpf, int cliente,
+                                                   std::function<void(TEstadoCobranca)> PConcluido) {
+    TEstadoCobranca estado = TEstadoCobranca::Desconhecida;
+    try {
+        estado = ConfirmarAntesDeFechar(orderId, chatId, pedido, cpf, cliente);
+    } catch (const std::exception&) {
+    }
+    PConcluido(estado);
+}
+
+void FakeCobrancaPix::CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) {
+    bool cancelada = false;
+    try {
+        cancelada = CancelarCobranca(orderId);
+    } catch (const std::exception&) {
+    }
+    PConcluido(cancelada);
+}

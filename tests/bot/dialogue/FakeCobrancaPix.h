@@ -22,6 +22,11 @@ public:
     TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
                                            const QString& cpf, int cliente) override;
     bool CancelarCobranca(const QString& orderId) override;
+    // The same answers, given to the callback at once (a failure as Desconhecida / not cancelled).
+    void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
+                                      const QString& cpf, int cliente,
+                                      std::function<void(TEstadoCobranca)> PConcluido) override;
+    void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) override;
 
     // Answers, by provider order id. Unlisted orders are unpaid.
     QHash<QString, TEstadoCobranca> estados;

@@ -1,14 +1,16 @@
 // The component's operations against a fake console: each reaches the console with its requests in order and
 // its normalised values, every bad argument is reported (or refused) as it should be, the random delay stays
 // in its bounds, one chat's operations keep their order, and nothing happens without a console or once the
-// component is closing.
+// component is closing, except sends: they wait for the page and report their outcome.
 #include "ComponentFixture.h"
 
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/component/ZEzuvedConfig.h"
+#include "bridge/records/TSendOutcomeClass.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <unistd.h>
@@ -512,7 +514,7 @@ TEST_F(OperationsTest, NothingRunsOnceShutDownHasBegun) {
     EXPECT_EQ(component->PendingOperations(), 0);
 }
 
-TEST_F(OperationsTest, OperationsStillWaitingWhenADisconnectionStartsAreDropped) {
+TEST_F(OperationsTest, SendsStillWaitingWhenADisconnectionStartsGoOutOnTheNextPageInOrder) {
     component->Config().setAutoDelay(1000);
     for (int i = 0; i < 10; ++i)
         component->Send(u8(chat), QStringLiteral("m%1").arg(i));
@@ -522,7 +524,124 @@ TEST_F(OperationsTest, OperationsStillWaitingWhenADisconnectionStartsAreDropped)
     component->FormQrCodeStart(true); // a new login with a new console
     EXPECT_EQ(log->created, 2);
     letRun(1200);
-    EXPECT_TRUE(log->scripts.filter(u8("sendMessageToID")).isEmpty());
+    EXPECT_TRUE(log->scripts.filter(u8("sendMessageToID")).isEmpty()) << "sent before the page was ready";
+    EXPECT_EQ(component->WaitingSends(), 11);
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
+    ASSERT_TRUE(waitUntil([this] { return log->scripts.filter(u8("sendMessageToID")).size() == 11; }, 3000))
+        << log->scripts.join(u8("\n")).toStdString();
+    QStringList expected;
+    for (int i = 0; i < 10; ++i)
+        expected << scriptsOf([i](TScriptRequests& r) { r.Send(N, QStringLiteral("m%1").arg(i)); });
+    expected << scriptsOf([](TScriptRequests& r) { r.Send(N, u8("durante")); });
+    EXPECT_EQ(log->scripts.filter(u8("sendMessageToID")), expected);
+    EXPECT_EQ(component->WaitingSends(), 0);
+}
+
+TEST_F(OperationsTest, SendsWhileThePageReloadsWaitAndGoOutInCallOrderOnceTheScriptIsBack) {
+    component->Config().setAutoDelay(0);
+    notify(TTypeHeader::Th_Connecting); // the console reloads the page
+    component->Send(u8(chat), u8("codigo"));
+    component->SendBase64(u8("AAAA"), u8(chat), u8("a.png"), u8("foto"));
+    component->Send(u8(group), u8("outro"));
+    const QRegularExpression sendScript(u8("WAPI\\.send(MessageToID|Image)"));
+    letRun(200);
+    EXPECT_TRUE(log->scripts.filter(sendScript).isEmpty()) << log->scripts.join(u8("\n")).toStdString();
+    EXPECT_EQ(component->WaitingSends(), 3);
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.filter(sendScript).size() == 3; }, 3000));
+    const QStringList sends = log->scripts.filter(sendScript);
+    EXPECT_TRUE(sends[0].contains(u8("codigo")));
+    EXPECT_TRUE(sends[1].contains(u8("sendImage")));
+    EXPECT_TRUE(sends[2].contains(u8("outro")));
+    EXPECT_EQ(component->WaitingSends(), 0);
+}
+
+namespace {
+
+// What the page does with a reported send, and the outcome the caller must get.
+struct OutcomeCase {
+    const char* name;
+    std::function<void(OperationsTest&, const QString& token)> page;
+    bool sent;
+    const char* id;
+    const char* reasonPart;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::shared_ptr<TSendOutcomeClass> outcomeRecord(const QString& token, bool sent, const char* id,
+                                                 const char* reason) {
+    auto record = std::make_shared<TSendOutcomeClass>();
+    record->token = token;
+    record->sent = sent;
+    record->id = u8(id);
+    record->reason = u8(reason);
+    return record;
+}
+
+} // namespace
+
+class SendOutcomeTest : public OperationsTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(SendOutcomeTest, TheCallerGetsTheOutcomeOnceOnItsContext) {
+    component->Config().setAutoDelay(0);
+    component->setSendOutcomeLimitMs(300);
+    QObject context;
+    QList<TSendOutcome> outcomes;
+    component->SendConfirmed(u8(typed), u8("seu codigo"), &context,
+                             [&outcomes](const TSendOutcome& outcome) { outcomes << outcome; });
+    ASSERT_TRUE(waitUntil([this] { return !log->scripts.filter(u8("reportSend")).isEmpty(); }, 2000));
+    const QString script = log->scripts.filter(u8("reportSend")).first();
+    // The send request inside is the usual one, with its values encoded as always.
+    EXPECT_TRUE(script.contains(scriptsOf([](TScriptRequests& r) { r.Send(N, u8("seu codigo")); }).first()));
+    const QRegularExpressionMatch token = QRegularExpression(u8("reportSend\\(\"([^\"]+)\"")).match(script);
+    ASSERT_TRUE(token.hasMatch()) << script.toStdString();
+    GetParam().page(*this, token.captured(1));
+    ASSERT_TRUE(waitUntil([&outcomes] { return !outcomes.isEmpty(); }, 3000));
+    // A late or repeated answer changes nothing.
+    notify(TTypeHeader::Th_SendOutcome, QString(), outcomeRecord(token.captured(1), true, "tarde", ""));
+    letRun(400);
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_EQ(outcomes[0].Sent, GetParam().sent);
+    EXPECT_EQ(outcomes[0].MessageId, u8(GetParam().id));
+    EXPECT_TRUE(outcomes[0].Reason.contains(u8(GetParam().reasonPart))) << outcomes[0].Reason.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SendOutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"PageConfirms",
+                    [](OperationsTest& t, const QString& token) {
+                        t.notify(TTypeHeader::Th_SendOutcome, QString(),
+                                 outcomeRecord(token, true, "true_5511987654321@c.us_3EB0", ""));
+                    },
+                    true, "true_5511987654321@c.us_3EB0", ""},
+        OutcomeCase{"PageReportsAFailure",
+                    [](OperationsTest& t, const QString& token) {
+                        t.notify(TTypeHeader::Th_SendOutcome, QString(),
+                                 outcomeRecord(token, false, "", "the web client did not send the message"));
+                    },
+                    false, "", "did not send"},
+        OutcomeCase{"NoAnswerWithinTheLimit", [](OperationsTest&, const QString&) {}, false, "", "0.3 s"}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OperationsTest, ASendWaitingForThePageFailsWhenTheComponentShutsDown) {
+    component->Config().setAutoDelay(0);
+    notify(TTypeHeader::Th_Connecting);
+    QObject context;
+    QList<TSendOutcome> outcomes;
+    component->SendConfirmed(u8(typed), u8("codigo"), &context,
+                             [&outcomes](const TSendOutcome& outcome) { outcomes << outcome; });
+    ASSERT_TRUE(waitUntil([this] { return component->WaitingSends() == 1; }, 2000));
+    component->ShutDown(false);
+    ASSERT_TRUE(waitUntil([&outcomes] { return !outcomes.isEmpty(); }, 3000));
+    EXPECT_FALSE(outcomes[0].Sent);
+    EXPECT_EQ(component->WaitingSends(), 0);
+    EXPECT_TRUE(log->scripts.filter(u8("reportSend")).isEmpty());
 }
 
 class NoConsoleTest : public ComponentFixture {};
@@ -532,7 +651,7 @@ TEST_F(NoConsoleTest, OperationsWithoutAConsoleDoNothingAtAll) {
     recordEvents();
     ZEzuved& z = *component;
     z.Send(u8(typed), u8("oi"));
-    z.Send(QString(), u8("oi"));
+    EXPECT_THROW(z.Send(QString(), u8("oi")), EZEzuvedError); // checked at once, as with a console
     z.Send(u8(typed), u8(" "));
     z.SendFile(u8(typed), u8("/nao/existe"), u8("m"));
     z.SendBase64(u8("x"), u8(typed), u8("a.jpg"), u8("m"));
@@ -543,7 +662,10 @@ TEST_F(NoConsoleTest, OperationsWithoutAConsoleDoNothingAtAll) {
     z.GetAllChats();
     std::thread([&z] { z.Send(u8(typed), u8("oi")); }).join();
     letRun(1200);
-    EXPECT_TRUE(events.isEmpty());
+    // Sends are checked and wait for a page; everything else does nothing.
+    EXPECT_EQ(events, (QStringList{u8("OnErroAndWarning(Não existe nenhum conteúdo a ser enviado na "
+                                      "mensagem|5511987654321@c.us)")}));
+    EXPECT_EQ(z.WaitingSends(), 3);
     EXPECT_EQ(log->created, 0);
     EXPECT_EQ(z.GetChat(0), nullptr);
 }

@@ -201,6 +201,9 @@ TEST_P(BadDownloadTest, IsDroppedReportedAndTheLocalCopyUsed) {
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(programFolderFiles(), (QStringList{u8("ConfZEzuved.ini"), u8("js.abr")}));
+    // Nothing is switched off: the working script still validates.
+    EXPECT_FALSE(runtime->ErrorInt());
+    EXPECT_TRUE(js->ValidaJs(ZEzuvedJS::SplitLines(scriptText(1400))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDownloadCase{"Binary", 200,
                                       QByteArray(200000, '\0') + QByteArray("\xff\xfe\x01", 3)},
                       BadDownloadCase{"BrokenHeader", 200, scriptText(1500, "")},
+                      BadDownloadCase{"NeedsANewerComponent", 200, scriptText(1500, "2.0;3.8.1.1;78.3.0")},
+                      BadDownloadCase{"NeedsANewerRuntime", 200, scriptText(1500, "2.0;3.8.1.0;79.0.0")},
                       BadDownloadCase{"NoMarkers", 200,
                                       "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\n//2.0;3.8;78\n" +
                                           QByteArray(1500 * 3, '\n').replace("\n", "x;\n")}),

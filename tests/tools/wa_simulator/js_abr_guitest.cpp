@@ -20,6 +20,7 @@
 #include "bridge/records/TRetornoAllGroups.h"
 #include "bridge/records/TReturnCheckNumber.h"
 #include "bridge/records/TReturnIncomingCall.h"
+#include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/script/IScriptRunner.h"
 #include "bridge/script/TScriptRequests.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
@@ -320,6 +321,41 @@ TEST_F(JsAbr, SendMessageToIdReachesTheCustomerWithItsLineBreaksAndInOrder) {
     ASSERT_GE(replies.size(), 3);
     EXPECT_EQ(replies[replies.size() - 3].text, sends[0].values.value(u8("body")).toString());
     EXPECT_TRUE(replies[replies.size() - 2].dataUrl.startsWith(u8("data:image/png;base64,")));
+}
+
+// Each reported send answers under its own token: sent with the client's message id, or failed with the
+// reason (a number not on WhatsApp), so the program knows which code reached its customer.
+TEST_F(JsAbr, AReportedSendAnswersItsOutcomeUnderItsToken) {
+    const qsizetype from = session->page->console().size();
+    const qsizetype sendsBefore = session->simulator->actions(u8("send")).size();
+    session->requests->SendReported(kCustomer, u8("Seu código: 123"), u8("s-ok"));
+    session->requests->SendReported(kAbsent, u8("Seu código: 456"), u8("s-falha"));
+    QHash<QString, std::shared_ptr<TSendOutcomeClass>> outcomes;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList& lines = session->page->console();
+            for (qsizetype i = from; i < lines.size(); ++i) {
+                const auto envelope = BuildFromText<TResponseConsoleMessage>(lines[i]);
+                if (envelope->TypeHeader == TTypeHeader::Th_SendOutcome) {
+                    std::shared_ptr<TSendOutcomeClass> record =
+                        BuildFromText<TSendOutcomeClass>(envelope->result);
+                    outcomes.insert(record->token, record);
+                }
+            }
+            return outcomes.size() == 2;
+        },
+        15000));
+    const auto ok = outcomes.value(u8("s-ok"));
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->sent);
+    EXPECT_TRUE(ok->id.contains(kCustomer)) << ok->id.toStdString();
+    const auto falha = outcomes.value(u8("s-falha"));
+    ASSERT_TRUE(falha);
+    EXPECT_FALSE(falha->sent);
+    EXPECT_FALSE(falha->reason.isEmpty());
+    const QList<TSimAction> sends = session->simulator->actions(u8("send")).mid(sendsBefore);
+    ASSERT_EQ(sends.size(), 1);
+    EXPECT_EQ(sends[0].values.value(u8("body")).toString(), u8("Seu código: 123"));
 }
 
 struct WapiCase {

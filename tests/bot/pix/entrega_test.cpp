@@ -1,0 +1,152 @@
+// The entrance code reaches a paying customer whatever WhatsApp and the database do meanwhile: it is marked
+// sent only once WhatsApp confirms it, sent again by the next pass otherwise, never twice while one send is
+// on its way; the PIX credentials follow the account row when the database comes late; and closing checks
+// never hold the bot thread while the provider hangs.
+#include "CenarioPix.h"
+
+#include "tests/support/WaitFor.h"
+
+namespace {
+
+const QString kChat = QStringLiteral("5511987654321@c.us");
+
+// What WhatsApp does to the first code send, and what the customer ends up with.
+struct CasoEntrega {
+    const char* nome;
+    RecordingBridge::Entrega primeira; // the send during the pass that sees the approval
+    bool liberarRetidos;               // WhatsApp comes back and the held send goes out
+};
+
+void PrintTo(const CasoEntrega& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class EntregaDoCodigo : public CenarioPix, public ::testing::WithParamInterface<CasoEntrega> {
+protected:
+    int CodigosRecebidos() const {
+        int n = 0;
+        for (const QString& texto : bridge.Textos(kChat))
+            if (texto.contains(QStringLiteral("[CPF: 529.982.247-25-")))
+                ++n;
+        return n;
+    }
+    QString Enviado(const QString& orderId) {
+        return valor(QStringLiteral(
+                         "SELECT MIN(pagamento_enviado) FROM prod_ecomerce_temp WHERE order_id = '") +
+                     orderId + u'\'')
+            .toString();
+    }
+};
+
+} // namespace
+
+TEST_P(EntregaDoCodigo, APaidCustomerGetsTheCodeOnceWhatsAppCanDeliverIt) {
+    TBotConversa conversa;
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_FALSE(orderId.isEmpty());
+    ASSERT_TRUE(psp.aprovar(orderId));
+
+    bridge.setEntrega(GetParam().primeira);
+    Passagem();
+    // Recorded and sold, but the code is not confirmed: it stays due.
+    EXPECT_EQ(contagem(QStringLiteral("pedido")), 1);
+    EXPECT_EQ(CodigosRecebidos(), 0);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("N"));
+
+    // A pass while the first send is still on its way adds no second copy.
+    Passagem();
+    EXPECT_EQ(bridge.Retidos(), GetParam().primeira == RecordingBridge::Entrega::Reter ? 1 : 0);
+
+    if (GetParam().liberarRetidos) {
+        bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+        bridge.LiberarRetidos();
+        ASSERT_TRUE(waitFor([&] { return Enviado(orderId) == QStringLiteral("S"); }, 5000, 10));
+    } else {
+        bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+        Passagem(); // WhatsApp works again: the pass sends the code that is still due
+    }
+    EXPECT_EQ(CodigosRecebidos(), 1);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("S"));
+    EXPECT_EQ(contagem(QStringLiteral("pedido")), 1);
+
+    Passagem(); // delivered: never sent again
+    letRun(50);
+    EXPECT_EQ(CodigosRecebidos(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, EntregaDoCodigo,
+    ::testing::Values(CasoEntrega{"FailedInThePage", RecordingBridge::Entrega::Falhar, false},
+                      CasoEntrega{"LostInAReloadDuringThePass", RecordingBridge::Entrega::Descartar, false},
+                      CasoEntrega{"WhatsAppDownThenBack", RecordingBridge::Entrega::Reter, true}),
+    [](const ::testing::TestParamInfo<CasoEntrega>& info) { return std::string(info.param.nome); });
+
+// The service started while the database refused the bot: the charge must use the account row loaded with the
+// first connection that works, so the customer can pay and gets the code.
+TEST_F(CenarioPix, DatabaseLateAtStartTheChargePaymentSaleAndCodeStillHappen) {
+    exec(QStringLiteral("CREATE USER 'tardio'@'localhost' IDENTIFIED BY 'pw' ACCOUNT LOCK"));
+    exec(QStringLiteral("GRANT ALL ON `%1`.* TO 'tardio'@'localhost'").arg(db.name()));
+    TParametrosConexao conexao;
+    conexao.banco = db.name();
+    conexao.host = QStringLiteral("localhost");
+    conexao.usuario = QStringLiteral("tardio");
+    conexao.senha = QStringLiteral("pw");
+    conexao.socket = db.socketPath();
+    TBotDAO tardio;
+    EXPECT_FALSE(tardio.DataModuleCreate(conexao));
+    TCobrancaPix servico(tardio, bridge, mensageiro, config, pasta.path());
+    servico.ConfigurarConexao(1); // as the service does at start: from the empty account row
+    servico.ConfigurarConexao(2);
+    servico.setWhatsAppConectado([] { return true; });
+
+    exec(QStringLiteral("ALTER USER 'tardio'@'localhost' ACCOUNT UNLOCK"));
+    const int pedido = tardio.InsereItemPedido(0, 7, kChat, 1, 1, 2); // the first connection that works
+    ASSERT_GT(pedido, 0);
+    TBotConversa conversa;
+    conversa.setIDPedido(pedido);
+    servico.GerarQrCode(conversa, pedido);
+    ASSERT_FALSE(conversa.Order_id().isEmpty()) << avisos.join(QStringLiteral("; ")).toStdString();
+    ASSERT_TRUE(psp.aprovar(conversa.Order_id()));
+
+    servico.tmConsultarPagtoTimer();
+    ASSERT_TRUE(waitFor([&] { return !servico.PassagemEmAndamento(); }, 30000, 10));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return contagem(
+                       QStringLiteral("prod_ecomerce_temp WHERE pagamento_enviado = 'S' AND order_id = '") +
+                       conversa.Order_id() + u'\'') > 0;
+        },
+        5000, 10));
+    EXPECT_EQ(contagem(QStringLiteral("pedido")), 1);
+    EXPECT_TRUE(bridge.Recebeu(kChat, QStringLiteral("foi aprovado")));
+}
+
+// Twenty conversations close while the provider hangs on their charges: every closing check is under way at
+// once, none has answered, and another customer is served meanwhile (the bot thread is free).
+TEST_F(CenarioPix, ClosingChecksWithAHangingProviderDoNotHoldOtherCustomers) {
+    QStringList pendentes;
+    for (int i = 0; i < 20; ++i) {
+        TBotConversa conversa;
+        int pedido = 0;
+        const QString orderId = PedidoCobrado(pedido, conversa);
+        ASSERT_FALSE(orderId.isEmpty());
+        psp.atrasarPedido(orderId, 60000);
+        pendentes << orderId;
+    }
+    int respondidas = 0;
+    for (const QString& orderId : pendentes)
+        cobranca->ConfirmarAntesDeFecharDepois(orderId, kChat, 0, QStringLiteral("529.982.247-25"), 7,
+                                               [&respondidas](TEstadoCobranca) { ++respondidas; });
+    // Another customer buys now: the charge is created and sent while all twenty checks still hang.
+    TBotConversa outro;
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, outro);
+    EXPECT_FALSE(orderId.isEmpty());
+    EXPECT_EQ(outro.Qrcod(), psp.pedido(orderId)->qrCodeText);
+    EXPECT_EQ(respondidas, 0);
+    // The hanging requests end with the client's own time limit and count as unknown: the orders stay.
+    psp.parar();
+    ASSERT_TRUE(waitFor([&] { return respondidas == 20; }, 60000, 20));
+    EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE finalizado IS NOT NULL")), 0);
+}
