@@ -20,6 +20,7 @@
 #include "data/TBotDAO.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -301,13 +302,18 @@ void TfrmPrincipal::SpeedButton1Click() {
 }
 
 void TfrmPrincipal::Inject1Connected() {
-    FlblStatus->setText(QStringLiteral("ONLINE"));
     atualizarConexao();
 }
 
 void TfrmPrincipal::atualizarConexao() {
     FServico->setWhatsAppConectado(FInject1->Auth(false));
+    // The label says ONLINE only once the script answers; every loss and return is a notice.
+    const QStringList avisos =
+        FEstadoConexao.Atualizar(FInject1->Status(), FInject1->PageState(), QDateTime::currentDateTime());
+    FlblStatus->setText(FEstadoConexao.Rotulo());
     FlblStatus->setToolTip(FInject1->StatusToStr());
+    for (const QString& aviso : avisos)
+        FAvisos->Adicionar(aviso);
 }
 
 void TfrmPrincipal::Inject1GetUnReadMessages(std::shared_ptr<TChatList> Chats) {

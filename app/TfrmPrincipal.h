@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TEstadoConexao.h"
 #include "bot/servico/TResumoCobranca.h"
 #include "bot/servico/TResumoConversa.h"
 
@@ -44,6 +45,7 @@ public:
     QLineEdit* Edit1() const { return FEdit1; }
     QLabel* imFluxoQRCode() const { return FimFluxoQRCode; }
     const QImage& QrCodeAtual() const { return FQrCode; }
+    const TEstadoConexao& EstadoConexao() const { return FEstadoConexao; }
     // The window has closed in order: the bridge is down, the service closed and its thread ended.
     bool Encerrado() const { return FEncerrado; }
 
@@ -91,6 +93,7 @@ private:
     TListaAvisos* FAvisos = nullptr;
     TPainelOperador* FPainel = nullptr;
     QImage FQrCode;
+    TEstadoConexao FEstadoConexao;
     bool FMostrada = false;
     bool FPerguntando = false;
     bool FEncerrando = false;

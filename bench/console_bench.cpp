@@ -113,7 +113,7 @@ public:
     void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts>) override {}
     void GetInviteGroup(const QString&) override {}
     bool HasGetQrCodeHandler() const override { return false; }
-    void GetQrCode(std::shared_ptr<TResultQRCodeClass>) override {}
+    void GetQrCode(QObject*, std::shared_ptr<TResultQRCodeClass>) override {}
 
     void answer(const std::shared_ptr<TChatList>& chats) {
         if (!chats)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/common/TPageState.h"
 #include "bridge/common/TStatusType.h"
 #include "bridge/common/TypeHeader.h"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class QObject;
 class TClassAllGroupContacts;
 class TClassPadrao;
 class TResultQRCodeClass;
@@ -39,5 +41,8 @@ public:
     virtual void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) = 0;
     virtual void GetInviteGroup(const QString& PInvite) = 0;
     virtual bool HasGetQrCodeHandler() const = 0;
-    virtual void GetQrCode(std::shared_ptr<TResultQRCodeClass> PQrCode) = 0;
+    // PSender: the console that read the code.
+    virtual void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) = 0;
+    // The page's state changed (for the operator; the login itself comes as notifications).
+    virtual void PageStateChanged(TPageState) {}
 };

@@ -387,9 +387,16 @@ void ZEzuved::GetInviteGroup(const QString& PInvite) {
         OnGetInviteGroup(PInvite);
 }
 
-void ZEzuved::GetQrCode(std::shared_ptr<TResultQRCodeClass> PQrCode) {
+void ZEzuved::GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) {
     if (OnGetQrCode)
-        OnGetQrCode(this, std::move(PQrCode));
+        OnGetQrCode(PSender, std::move(PQrCode));
+}
+
+void ZEzuved::PageStateChanged(TPageState state) {
+    if (FInDestructor || state == FPageState)
+        return;
+    FPageState = state;
+    statusEvent();
 }
 
 void ZEzuved::Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,

@@ -95,6 +95,8 @@ public:
     QString Version() const { return QString::fromLatin1(ComponentVersion); }
     TStatusType Status() const override { return FStatus; }
     bool Authenticated() const { return FStatus == TStatusType::Inject_Initialized; }
+    // What the console's page does (TPageState::None without a console); a change raises OnGetStatus.
+    TPageState PageState() const { return FConsole ? FPageState : TPageState::None; }
     int BatteryLevel() const { return FBatteryLevel; }
     QString MyNumber() const;
     QString IsDelivered() const;
@@ -153,7 +155,8 @@ protected:
     void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) override;
     void GetInviteGroup(const QString& PInvite) override;
     bool HasGetQrCodeHandler() const override { return static_cast<bool>(OnGetQrCode); }
-    void GetQrCode(std::shared_ptr<TResultQRCodeClass> PQrCode) override;
+    void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) override;
+    void PageStateChanged(TPageState state) override;
 
     // ZEzuvedOperations
     IConsole* OperationConsole() const override { return FConsoleAlive ? FConsole.get() : nullptr; }
@@ -201,6 +204,7 @@ private:
 
     TFormQrCodeType FFormQrCodeType = TFormQrCodeType::Ft_Http;
     std::atomic<TStatusType> FStatus{TStatusType::Server_Disconnected};
+    TPageState FPageState = TPageState::None;
     std::atomic<int> FBatteryLevel{-1};
     mutable QMutex FValuesMutex;
     QString FMyNumber;

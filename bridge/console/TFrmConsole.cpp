@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -36,15 +37,6 @@
 namespace {
 
 using T = TTypeHeader;
-
-// Clicks the page's "recarregar" button when one shows (an expired QR code), once a minute. Installed once
-// per page: the title changes often after login (the unread count), and every install would add a timer.
-const QString reloadButtonScript = QStringLiteral(
-    "if (!window.__zezuvedRecarregar) { window.__zezuvedRecarregar = window.setInterval(function() {"
-    " var all = Array.prototype.slice.call(document.querySelectorAll(\"button\"));"
-    " for (var i = 0; i < all.length; i++) {"
-    " if ((all[i].innerText || \"\").toLowerCase().indexOf(\"recarregar\") >= 0) { all[i].click(); break; } }"
-    " }, 60000); }");
 
 bool chromiumChecked = false;
 
@@ -68,6 +60,9 @@ TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
     FCountBatteryMax = (60 / (10000 / 1000)) * 3;
     FShutdownWatchdog.setSingleShot(true);
     connect(&FShutdownWatchdog, &QTimer::timeout, this, &TFrmConsole::ForceBrowserDown);
+    FLoadBound.setSingleShot(true);
+    connect(&FLoadBound, &QTimer::timeout, this, &TFrmConsole::onLoadBoundPassed);
+    FBackoff.setPeriods(FTimings.RecoveryIntervalMs, FTimings.RecoveryMaxIntervalMs);
     connect(FAnswers, &TConsoleAnswerQueue::AnswerReady, this, &TFrmConsole::onAnswer);
 }
 
@@ -75,6 +70,7 @@ TFrmConsole::~TFrmConsole() {
     FTimerConnect.stop();
     FTimerMonitoring.stop();
     FShutdownWatchdog.stop();
+    FLoadBound.stop();
     ResetEvents();
     FrmQRCode->setPodeFechar(true);
     FrmQRCode->TimerGetQrCode().stop();
@@ -90,6 +86,8 @@ void TFrmConsole::setTimings(const TTimings& timings) {
     FTimings = timings;
     FTimerMonitoring.setInterval(FTimings.MonitoringMs);
     FTimerConnect.setInterval(FTimings.ConnectMs);
+    FLoadBound.setInterval(FTimings.LoadBoundMs);
+    FBackoff.setPeriods(FTimings.RecoveryIntervalMs, FTimings.RecoveryMaxIntervalMs);
 }
 
 void TFrmConsole::buildWindow() {
@@ -145,8 +143,9 @@ QString TFrmConsole::VersionHint() const {
 }
 
 bool TFrmConsole::eventFilter(QObject* watched, QEvent* event) {
+    // Qt breaks a tool tip's lines at line feeds only.
     if (event->type() == QEvent::Enter)
-        lbl_Versao->setToolTip(VersionHint());
+        lbl_Versao->setToolTip(VersionHint().replace(QLatin1Char('\r'), QLatin1Char('\n')));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -209,6 +208,7 @@ void TFrmConsole::Connect() {
         }
         Form_Start();
         SendNotificationCenterDirect(T::Th_Connecting);
+        setPageState(TPageState::Starting);
         createBrowser();
         FConectado = FPage != nullptr;
     }
@@ -238,6 +238,7 @@ void TFrmConsole::createBrowser() {
     Pnl_Geral->layout()->addWidget(FView);
     connect(FPage, &QWebEnginePage::titleChanged, this, &TFrmConsole::onTitleChanged);
     connect(FPage, &QWebEnginePage::loadStarted, this, &TFrmConsole::onLoadStarted);
+    connect(FPage, &QWebEnginePage::loadingChanged, this, &TFrmConsole::onLoadingChanged);
     connect(FPage, &TConsolePage::consoleMessage, this, &TFrmConsole::onConsoleMessage);
     connect(FPage, &QWebEnginePage::newWindowRequested, this, &TFrmConsole::onNewWindow);
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this, &TFrmConsole::onRenderProcessTerminated);
@@ -255,14 +256,26 @@ void TFrmConsole::createBrowser() {
 void TFrmConsole::checkBrowserStarted() {
     if (!FConectado || !FPage || FPage->renderProcessPid() > 0 || FClosing)
         return;
-    // The browser never came up: the console is as after a failed creation.
+    // The browser never came up (a slow machine after a reboot): it is made again, later and later.
     LogAdd(InjectText(TTextKey::Text_BrowserCreateError), QStringLiteral("ERROR TFrmConsole"));
-    FTimerMonitoring.stop();
-    FTimerConnect.stop();
-    destroyBrowser();
-    FConectado = false;
-    SendNotificationCenterDirect(T::Th_Disconnected);
     ErrorInternal(InjectText(TTextKey::Text_BrowserCreateError), FConfig.WhatsAppWebAddress());
+    restartBrowser();
+}
+
+void TFrmConsole::restartBrowser() {
+    if (loggedIn())
+        pageRestarted();
+    destroyBrowser();
+    LPaginaId = 0;
+    setPageState(TPageState::Failed);
+    const quint64 generation = FPageGeneration;
+    QTimer::singleShot(static_cast<int>(FBackoff.NextDelayMs()), this, [this, generation] {
+        if (FClosing || !FConectado || FPage || generation != FPageGeneration)
+            return;
+        FBackoff.Attempted();
+        setPageState(TPageState::Starting);
+        createBrowser();
+    });
 }
 
 void TFrmConsole::destroyBrowser() {
@@ -280,6 +293,7 @@ void TFrmConsole::destroyBrowser() {
     FView = nullptr;
     FPage = nullptr;
     FInjected = false;
+    FLoadBound.stop();
     ++FPageGeneration;
 }
 
@@ -290,12 +304,12 @@ void TFrmConsole::onTitleChanged() {
     if (LPaginaId > 3 && LPaginaId < 10) {
         Form_Normal();
         FRecovering = false;
+        setPageState(TPageState::LoggedIn);
         if (FOwner)
             SendNotificationCenterDirect(T::Th_Connected);
     }
     if (LPaginaId <= 3 && FFormType == TFormQrCodeType::Ft_Http)
         SetZoom(-2);
-    ExecuteJSDir(reloadButtonScript);
 }
 
 void TFrmConsole::onLoadStarted() {
@@ -305,6 +319,64 @@ void TFrmConsole::onLoadStarted() {
     LPaginaId = 0;
     if (wasLoggedIn && FEventsAttached)
         pageRestarted();
+}
+
+void TFrmConsole::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (!FEventsAttached || FClosing)
+        return;
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        FLoadBound.start(FTimings.LoadBoundMs);
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        FLoadBound.stop();
+        // Without four title changes by now the page asks for the QR code (a restored login follows soon).
+        // Chromium's error page after a failed load is no QR code.
+        if (!loggedIn() && FPageState != TPageState::Failed)
+            setPageState(TPageState::QrCode);
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        FLoadBound.stop();
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        break;
+    }
+    FLoadBound.stop();
+    // A load cut short by the next one (ERR_ABORTED) is no failure: the next one reports.
+    if (info.errorCode() == -3)
+        return;
+    // No network, no server, a refused address: Chromium shows its error page, which no one would reload.
+    const QString reason = QStringLiteral("%1 (%2)").arg(info.errorString()).arg(info.errorCode());
+    LogAdd(QStringLiteral("the page did not load: ") + reason, QStringLiteral("ERROR TFrmConsole"));
+    ErrorInternal(InjectText(TTextKey::Text_PageLoadError), reason);
+    if (loggedIn())
+        pageRestarted();
+    LPaginaId = 0;
+    setPageState(TPageState::Failed);
+    requestReload();
+}
+
+void TFrmConsole::onLoadBoundPassed() {
+    if (!FEventsAttached || FClosing || !FPage)
+        return;
+    LogAdd(QStringLiteral("the page's load did not end in %1 ms; loading it again").arg(FTimings.LoadBoundMs),
+           QStringLiteral("ERROR TFrmConsole"));
+    ErrorInternal(InjectText(TTextKey::Text_PageLoadError), InjectText(TTextKey::Text_PageLoadTimeOut));
+    if (loggedIn())
+        pageRestarted();
+    LPaginaId = 0;
+    setPageState(TPageState::Failed);
+    // Stopped first: a reload issued while the load still hangs would be taken for the same load.
+    FPage->triggerAction(QWebEnginePage::Stop);
+    requestReload();
+}
+
+void TFrmConsole::setPageState(TPageState state) {
+    if (state == FPageState)
+        return;
+    FPageState = state;
+    if (FOwner)
+        FOwner->PageStateChanged(state);
 }
 
 void TFrmConsole::onConsoleMessage(const QString& text) {
@@ -337,6 +409,7 @@ void TFrmConsole::onRenderProcessTerminated(QWebEnginePage::RenderProcessTermina
     if (loggedIn())
         pageRestarted();
     LPaginaId = 0;
+    setPageState(TPageState::Reloading);
     requestReload();
 }
 
@@ -550,7 +623,7 @@ void TFrmConsole::ProcessQrCode(std::shared_ptr<TQrCodeClass> PQrCode) {
         return;
     FrmQRCode->ShowQrCode(PQrCode->result->AQrCodeImage);
     if (FOwner && FOwner->HasGetQrCodeHandler())
-        FOwner->GetQrCode(PQrCode->result);
+        FOwner->GetQrCode(this, PQrCode->result);
 }
 
 void TFrmConsole::Int_FrmQRCodeClose() {
@@ -569,6 +642,7 @@ void TFrmConsole::pageRestarted() {
                QStringLiteral("TFrmConsole"));
         SendNotificationCenterDirect(T::Th_Connecting);
     }
+    setPageState(TPageState::Reloading);
     if (FConectado)
         FTimerConnect.start();
 }
@@ -586,22 +660,16 @@ void TFrmConsole::requestReload() {
     if (FReloadPending || !FConectado)
         return;
     FReloadPending = true;
-    qint64 wait = 0;
-    if (FLastRecoveryReload.isValid() && FLastRecoveryReload.elapsed() < FTimings.RecoveryMaxIntervalMs) {
-        // A page that keeps failing is reloaded less and less often.
-        const qint64 gap = qMin<qint64>(qint64(FTimings.RecoveryIntervalMs) << qMin(FRecoveryStreak - 1, 16),
-                                        FTimings.RecoveryMaxIntervalMs);
-        wait = qMax<qint64>(0, gap - FLastRecoveryReload.elapsed());
-    } else {
-        FRecoveryStreak = 0;
-    }
-    QTimer::singleShot(static_cast<int>(wait), this, [this] {
+    // A page that keeps failing is reloaded less and less often.
+    QTimer::singleShot(static_cast<int>(FBackoff.NextDelayMs()), this, [this] {
         FReloadPending = false;
         if (!FPage || FClosing)
             return;
-        ++FRecoveryStreak;
-        FLastRecoveryReload.start();
-        if (FPage->url().isEmpty())
+        FBackoff.Attempted();
+        // A page that failed shows Chromium's error page (or nothing): its own address is loaded again.
+        const bool failed = FPageState == TPageState::Failed;
+        setPageState(TPageState::Reloading);
+        if (FPage->url().isEmpty() || failed)
             FPage->load(QUrl(FConfig.WhatsAppWebAddress()));
         else
             FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "bridge/common/TFormQrCodeType.h"
+#include "bridge/common/TPageState.h"
+#include "bridge/common/TRetryBackoff.h"
 #include "bridge/common/TypeHeader.h"
 #include "bridge/component/IConsole.h"
 #include "bridge/script/IConsoleEffects.h"
@@ -9,7 +11,6 @@
 #include "bridge/script/TResponseDispatcher.h"
 #include "bridge/script/TScriptRequests.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -21,6 +22,7 @@ class IConsoleOwner;
 class QFrame;
 class QLabel;
 class QWebEngineDownloadRequest;
+class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -36,7 +38,9 @@ class TFrmQRCode;
 //
 // When the page crashes, reloads or reports a lost connection after login, the console brings it back by
 // itself: the page is reloaded (at most once per recovery interval), the owner hears Th_Connecting, and the
-// login, the injection, the monitor and Th_Initializing follow as after a first start.
+// login, the injection, the monitor and Th_Initializing follow as after a first start. A browser that does
+// not start in time, a load that fails (no network, no server) and a load that never ends are tried again
+// in the same way, also before the first login; the owner hears each failure and the page's state.
 class TFrmConsole : public QWidget, public IConsole, public IScriptRunner, private IConsoleEffects {
     Q_OBJECT
 
@@ -47,10 +51,11 @@ public:
         int MonitoringMs = 10000;
         int InjectPauseMs = 40;
         int BrowserStartMs = 15000; // the render process must have started by then
-        // Recovery reloads in a row wait this long after the one before, twice as long each time, at most
-        // the longest interval; after that long without one, the next goes at once again.
+        // Recovery reloads and browser starts in a row wait this long after the one before, twice as long
+        // each time, at most the longest interval; after a longer quiet spell the next goes at once again.
         int RecoveryIntervalMs = 15000;
         int RecoveryMaxIntervalMs = 300000;
+        int LoadBoundMs = 90000;    // a load still going on after this long is stopped and tried again
         int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
     };
 
@@ -107,6 +112,7 @@ public:
     QWebEnginePage* Page() const;
     QWebEngineProfile* Profile() const { return FProfile; }
     const QString& DirTemp() const { return FDirTemp; }
+    TPageState PageState() const { return FPageState; }
     // The lines of the memory hint shown over the version label.
     QString VersionHint() const;
 
@@ -129,6 +135,8 @@ private:
     // Browser events.
     void onTitleChanged();
     void onLoadStarted();
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onLoadBoundPassed();
     void onConsoleMessage(const QString& text);
     void onAnswer(const std::shared_ptr<const TConsoleAnswer>& answer);
     void onNewWindow(QWebEngineNewWindowRequest& request);
@@ -147,6 +155,8 @@ private:
     bool loggedIn() const { return LPaginaId >= 20 || FInjected; }
     void pageRestarted();
     void requestReload();
+    void restartBrowser();
+    void setPageState(TPageState state);
 
     // Shutdown.
     void browserClosed();
@@ -208,8 +218,9 @@ private:
     bool FInjected = false;
     bool FRecovering = false;
     bool FReloadPending = false;
-    int FRecoveryStreak = 0;
-    QElapsedTimer FLastRecoveryReload;
+    TRetryBackoff FBackoff;
+    QTimer FLoadBound;
+    TPageState FPageState = TPageState::None;
 
     // Shutdown.
     bool FClosing = false;

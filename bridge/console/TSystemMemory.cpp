@@ -57,9 +57,9 @@ TSystemMemory TSystemMemory::Current() {
 
 QString TSystemMemory::Hint() const {
     return InjectText(TTextKey::Text_MemoryUsed) + QString::number(ProcessUsed / MiB) +
-           QStringLiteral(" Mb") + QLatin1Char('\n') + InjectText(TTextKey::Text_MemoryTotal) +
-           QString::number(Total / MiB) + QStringLiteral(" Mb") + QLatin1Char('\n') +
+           QStringLiteral(" Mb") + QLatin1Char('\r') + InjectText(TTextKey::Text_MemoryTotal) +
+           QString::number(Total / MiB) + QStringLiteral(" Mb") + QLatin1Char('\r') +
            InjectText(TTextKey::Text_MemoryAvailable) + QString::number(Available / MiB) +
-           QStringLiteral(" Mb") + QLatin1Char('\n') + InjectText(TTextKey::Text_MemoryLoad) +
+           QStringLiteral(" Mb") + QLatin1Char('\r') + InjectText(TTextKey::Text_MemoryLoad) +
            QString::number(LoadPercent) + QStringLiteral(" %");
 }

@@ -99,6 +99,8 @@ constexpr std::array portugues{
     TextEntry{K::Text_MemoryTotal, u"Memória total: "},
     TextEntry{K::Text_MemoryAvailable, u"Memória física disponível: "},
     TextEntry{K::Text_MemoryLoad, u"Mémoria Carregada: "},
+    TextEntry{K::Text_PageLoadError, u"O WhatsApp Web não carregou; nova tentativa em breve"},
+    TextEntry{K::Text_PageLoadTimeOut, u"a página não terminou de carregar"},
 };
 
 constexpr std::array english{
@@ -154,6 +156,8 @@ constexpr std::array english{
     TextEntry{K::Text_MemoryTotal, u"Total system memory: "},
     TextEntry{K::Text_MemoryAvailable, u"Available physical memory: "},
     TextEntry{K::Text_MemoryLoad, u"Memory load: "},
+    TextEntry{K::Text_PageLoadError, u"WhatsApp Web did not load; trying again shortly"},
+    TextEntry{K::Text_PageLoadTimeOut, u"the page did not finish loading"},
 };
 
 // Text_AttachmentFolder, Text_FolderCreateError and Text_RuntimeNotStarted have no Spanish text: they keep
@@ -210,6 +214,8 @@ constexpr std::array espanol{
     TextEntry{K::Text_MemoryTotal, u"Memoria total: "},
     TextEntry{K::Text_MemoryAvailable, u"Memoria física disponible: "},
     TextEntry{K::Text_MemoryLoad, u"Memoria cargada: "},
+    TextEntry{K::Text_PageLoadError, u"WhatsApp Web no cargó; nuevo intento en breve"},
+    TextEntry{K::Text_PageLoadTimeOut, u"la página no terminó de cargar"},
 };
 
 std::array<QString, TTextKeyCount> portugueseTexts() {
@@ -335,6 +341,8 @@ QString TextKeyName(TTextKey key) {
                                                               "Text_MemoryUsed",
                                                               "Text_MemoryTotal",
                                                               "Text_MemoryAvailable",
-                                                              "Text_MemoryLoad"};
+                                                              "Text_MemoryLoad",
+                                                              "Text_PageLoadError",
+                                                              "Text_PageLoadTimeOut"};
     return QString::fromLatin1(names[static_cast<int>(key)]);
 }

@@ -56,9 +56,11 @@ enum class TTextKey {
     Text_MemoryTotal,
     Text_MemoryAvailable,
     Text_MemoryLoad,
+    Text_PageLoadError,
+    Text_PageLoadTimeOut,
 };
 
-inline constexpr int TTextKeyCount = static_cast<int>(TTextKey::Text_MemoryLoad) + 1;
+inline constexpr int TTextKeyCount = static_cast<int>(TTextKey::Text_PageLoadTimeOut) + 1;
 
 // The current text of a key. Safe from any thread.
 QString InjectText(TTextKey key);

@@ -27,10 +27,21 @@ bool SimuladorEmThread::Iniciar() {
     bool ok = false;
     naThread([&] {
         ok = FSimulador->start();
+        FPorta = FSimulador->port();
         FPagina = FSimulador->webClientUrl();
         FCliente = FSimulador->customerUrl();
         FNumero = FSimulador->ownId().section(u'@', 0, 0);
     });
+    return ok;
+}
+
+void SimuladorEmThread::Parar() {
+    naThread([this] { FSimulador->stop(); });
+}
+
+bool SimuladorEmThread::Retomar() {
+    bool ok = false;
+    naThread([&] { ok = FSimulador->start(FPorta); });
     return ok;
 }
 

@@ -20,6 +20,10 @@ public:
     SimuladorEmThread& operator=(const SimuladorEmThread&) = delete;
 
     bool Iniciar();
+    // The server goes away (nothing listens on its port) and comes back on the same port, its chats and
+    // sessions kept: the network at the club's PC down and up.
+    void Parar();
+    bool Retomar();
     QUrl PaginaWhatsApp() const { return FPagina; }
     QUrl PaginaCliente() const { return FCliente; }
     QString NumeroDoBot() const { return FNumero; }
@@ -45,4 +49,5 @@ private:
     QUrl FPagina;
     QUrl FCliente;
     QString FNumero;
+    quint16 FPorta = 0;
 };

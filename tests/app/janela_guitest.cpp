@@ -107,8 +107,9 @@ TEST_F(Janela, HasTheControlsCaptionsAndSizeOfTheOperatorWindow) {
     // No database is configured here: the operator is told at start and the window carries on.
     ASSERT_TRUE(AguardarAte([] { return Caixa(u"Instale o MYSQL SERVER ou configure corretamente. "_s); }));
 
+    // A login seen on the page is not yet online: the command script must be there and answer.
     janela->Inject1Connected();
-    EXPECT_EQ(janela->lblStatus()->text(), u"ONLINE"_s);
+    EXPECT_NE(janela->lblStatus()->text(), u"ONLINE"_s);
 }
 
 // The own number is saved when the window closes, also when the operator then declines the question, and a

@@ -5,6 +5,7 @@
 #include "Vigia.h"
 
 #include "app/TAplicacao.h"
+#include "app/TListaAvisos.h"
 #include "app/TPainelOperador.h"
 #include "app/TfrmPrincipal.h"
 #include "bot/servico/TServicoEmThread.h"
@@ -304,6 +305,33 @@ TEST_F(PontaAPonta, ADatabaseRestartAndAProviderOutageInTheMiddleOfAPurchaseLose
         u"2"_s);
     ASSERT_TRUE(IniciarPsp(porta));
     ConfirmarVendaUnica(joao, pedido);
+}
+
+// Failures the operator must know of reach the notice list and name what failed: the database gone while a
+// batch of chats is handled, and an operation the bridge refuses.
+TEST_F(PontaAPonta, ADatabaseFailureInABatchAndARefusedOperationReachTheNotices) {
+    const auto avisado = [](const QString& trecho) {
+        const QStringList textos = Janela().Avisos().Textos();
+        return std::any_of(textos.begin(), textos.end(),
+                           [&](const QString& t) { return t.contains(trecho); });
+    };
+    const Cliente rita{u"5511987650004"_s, u"Rita"_s};
+    {
+        const Vigia::Pausa pausa(vigia); // the test stops the server and waits for it
+        MariaDbServer::shared().stop();
+    }
+    ASSERT_TRUE(Escrever(rita, u"oi"_s));
+    const bool banco = Aguardar([&] { return avisado(u"Erro na execução do SQL"_s); });
+    {
+        const Vigia::Pausa pausa(vigia);
+        QString erro;
+        ASSERT_TRUE(MariaDbServer::shared().restart(&erro)) << erro.toStdString();
+    }
+    ASSERT_TRUE(banco) << Janela().Avisos().Textos().join(u'\n').toStdString();
+
+    Janela().Inject1().SendFile(rita.chat(), u"/nao/existe/folder.pdf"_s, u"oi"_s);
+    ASSERT_TRUE(Aguardar([&] { return avisado(u"/nao/existe/folder.pdf"_s); }))
+        << Janela().Avisos().Textos().join(u'\n').toStdString();
 }
 
 TEST_F(PontaAPonta, ClosingTheWindowShutsEverythingDownInOrder) {

@@ -444,13 +444,21 @@ TEST_F(ComponentTest, AnswersTheConsoleHandsOverDirectlyRaiseTheirEvents) {
     owner.GetAllGroupContacts(std::make_shared<TClassAllGroupContacts>());
     owner.GetInviteGroup(u8("https://chat.whatsapp.com/abc"));
     owner.AfterInjectJS();
-    owner.GetQrCode(std::make_shared<TResultQRCodeClass>());
+    QObject console;
+    QObject* qrSender = nullptr;
+    const auto recorded = component->OnGetQrCode;
+    component->OnGetQrCode = [&](QObject* sender, std::shared_ptr<TResultQRCodeClass> code) {
+        qrSender = sender;
+        recorded(sender, std::move(code));
+    };
+    owner.GetQrCode(&console, std::make_shared<TResultQRCodeClass>());
     owner.Int_OnErroInterno(u8("erro"), u8("info"));
     EXPECT_TRUE(owner.HasGetQrCodeHandler());
     EXPECT_EQ(events,
               (QStringList{u8("OnGetAllContactList(1)"), u8("OnGetAllGroupContacts(1)"),
                            u8("OnGetInviteGroup(https://chat.whatsapp.com/abc)"), u8("OnAfterInjectJS"),
                            u8("OnGetQrCode()"), u8("OnErroAndWarning(erro|info)")}));
+    EXPECT_EQ(qrSender, &console) << "a code comes from the console that read it";
     // Nothing goes to a Th_GetAllGroupContacts notification: its record cannot travel there.
     events.clear();
     notify(H::Th_GetAllGroupContacts);

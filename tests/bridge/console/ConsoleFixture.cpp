@@ -93,12 +93,16 @@ void ConsoleFixture::TearDown() {
     letRun(300); // the browser lets go of the profile's files
 }
 
+TFrmConsole::TTimings ConsoleFixture::shortTimings() {
+    TFrmConsole::TTimings shortened;
+    shortened.ConnectMs = 200;
+    shortened.MonitoringMs = 500;
+    shortened.RecoveryIntervalMs = 2000;
+    return shortened;
+}
+
 void ConsoleFixture::openConsole(TFormQrCodeType mode) {
     console = std::make_unique<TFrmConsole>(*config);
-    TFrmConsole::TTimings timings;
-    timings.ConnectMs = 200;
-    timings.MonitoringMs = 500;
-    timings.RecoveryIntervalMs = 2000;
     console->setTimings(timings);
     owner.console = console.get();
     console->setOwner(&owner);

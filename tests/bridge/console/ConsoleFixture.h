@@ -49,7 +49,7 @@ public:
     void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts>) override { ++groupContacts; }
     void GetInviteGroup(const QString& invite) override { invites << invite; }
     bool HasGetQrCodeHandler() const override { return qrHandler; }
-    void GetQrCode(std::shared_ptr<TResultQRCodeClass> code) override { qrCodes.push_back(code); }
+    void GetQrCode(QObject*, std::shared_ptr<TResultQRCodeClass> code) override { qrCodes.push_back(code); }
 
     int count(TTypeHeader type) const;
     bool has(TTypeHeader type) const { return count(type) > 0; }
@@ -92,7 +92,11 @@ protected:
 
     static QStringList commandScript();
 
+    // The console's timings, shortened for tests; a test may change them before openConsole.
+    static TFrmConsole::TTimings shortTimings();
+
     QTemporaryDir folder;
+    TFrmConsole::TTimings timings = shortTimings();
     std::unique_ptr<TCEFConfig> config;
     std::unique_ptr<TWhatsAppSimulator> sim;
     TestOwner owner;

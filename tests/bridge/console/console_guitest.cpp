@@ -161,7 +161,7 @@ TEST_F(ConsoleFixture, TheWindowHidesInsteadOfClosingAndShowsItsMemoryHint) {
     letRun(200);
     EXPECT_FALSE(console->isVisible());
 
-    const QStringList hint = console->VersionHint().split(QLatin1Char('\n'));
+    const QStringList hint = console->VersionHint().split(QLatin1Char('\r'));
     ASSERT_EQ(hint.size(), 4);
     EXPECT_TRUE(hint[0].startsWith(q("Memória usada pela Aplicação: ")));
     EXPECT_TRUE(hint[0].endsWith(q(" Mb")));
@@ -261,17 +261,26 @@ TEST_F(ConsoleFixture, TheMonitoringAsksForTheBatteryOnEveryNineteenthTick) {
     EXPECT_TRUE(owner.has(T::Th_GetBatteryLevel));
 }
 
-TEST_F(ConsoleFixture, ABrowserThatDoesNotComeUpInTimeIsReported) {
+TEST_F(ConsoleFixture, ABrowserThatDoesNotComeUpInTimeIsReportedAndMadeAgain) {
+    timings.BrowserStartMs = 0; // no page process starts that fast
+    timings.RecoveryIntervalMs = 500;
     console = std::make_unique<TFrmConsole>(*config);
-    TFrmConsole::TTimings impatient;
-    impatient.BrowserStartMs = 0; // no page process starts that fast
-    console->setTimings(impatient);
+    console->setTimings(timings);
     owner.console = console.get();
     console->setOwner(&owner);
     console->Connect();
-    ASSERT_TRUE(waitFor([&] { return owner.has(T::Th_Disconnected); }, 10000));
-    EXPECT_FALSE(console->Conectado());
-    EXPECT_EQ(console->Page(), nullptr);
-    EXPECT_EQ(owner.errors, QStringList{q("Erro ao criar browser no CEF|") + config->WhatsAppWebAddress()});
-    EXPECT_THROW(console->Requests().GetUnreadMessages(), EZEzuvedError);
+    const QString failure = q("Erro ao criar browser no CEF|") + config->WhatsAppWebAddress();
+    ASSERT_TRUE(waitFor([&] { return owner.errors.count(failure) >= 2; }, 20000)) << "made again and again";
+    // Still trying: no disconnection, and the component stays connecting.
+    EXPECT_TRUE(console->Conectado());
+    EXPECT_FALSE(owner.has(T::Th_Disconnected));
+    EXPECT_EQ(owner.status, TStatusType::Server_Connecting);
+
+    // The machine has caught up: the next start comes up and the login goes on without a click.
+    timings.BrowserStartMs = 15000;
+    console->setTimings(timings);
+    console->StartQrCode(TFormQrCodeType::Ft_Http, false);
+    logInAndInitialize();
+    EXPECT_EQ(console->PageState(), TPageState::LoggedIn);
+    EXPECT_FALSE(owner.has(T::Th_Disconnected));
 }

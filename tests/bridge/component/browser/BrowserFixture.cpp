@@ -50,14 +50,17 @@ void BrowserFixture::TearDown() {
 
 ZEzuved& BrowserFixture::makeComponent() {
     codes.clear();
+    codeSenders.clear();
     events.clear();
     component = std::make_unique<ZEzuved>(*runtime);
     TCEFConfig& config = *runtime;
     component->setConsoleFactory([&config] { return CreateFrmConsole(config); });
     component->setWaitWindowFactory(TFrmAguarde::Factory());
-    component->OnGetQrCode = [this](QObject*, std::shared_ptr<TResultQRCodeClass> code) {
-        if (code && !code->AQrCode.isEmpty())
+    component->OnGetQrCode = [this](QObject* sender, std::shared_ptr<TResultQRCodeClass> code) {
+        if (code && !code->AQrCode.isEmpty()) {
             codes.push_back(code);
+            codeSenders.push_back(sender);
+        }
     };
     const auto named = [this](const char* name) { return [this, name](QObject*) { events << u8(name); }; };
     component->OnConnected = named("OnConnected");

@@ -57,6 +57,8 @@ public:
     QString folder() const { return FDir.path() + QLatin1Char('/'); }
     // Non-empty QR codes the component handed to OnGetQrCode.
     std::vector<std::shared_ptr<TResultQRCodeClass>> codes;
+    // ... and who handed each one over.
+    std::vector<QObject*> codeSenders;
     QStringList events;
     QStringList errors;
 

@@ -52,6 +52,8 @@ TEST_P(LoginTest, ShowsTheCodeRefreshesItAndLeavesAtLogin) {
         EXPECT_EQ(LastQrcodeCtr(), codes.back()->AQrCode);
         EXPECT_TRUE(codes.back()->AQrCodeSucess);
         EXPECT_EQ(console()->FormQrCode()->ShowingQrCode(), true);
+        // The console that read the code hands it over, not the component.
+        EXPECT_EQ(codeSenders.back(), static_cast<QObject*>(console()));
     }
 
     sim->rotateQr();

@@ -1,0 +1,758 @@
+// A fault drill through the whole program: the real window, bridge, browser and service in this process, the
+// WhatsApp Web simulator and the payment provider double as programs of their own, the private MariaDB
+// server. Twenty customers buy for the set time while a schedule of faults hits, each in turn:
+//
+//   rede          the simulator's server is killed and comes back on the same port (its sessions kept)
+//   pagina-caiu   the page's render process is killed
+//   recarga       the page reloads itself
+//   banco         the database server is restarted
+//   provedor      the payment provider answers 500, then hangs
+//   navegador     the browser is made again while its page processes cannot start (their zygote stopped)
+//
+// Prints per fault the time WhatsApp was shown offline and the time without any reply to a customer, and for
+// the run: paid orders, sales recorded, entrance codes confirmed, duplicate sales, duplicate codes and lost
+// payments (paid at the provider, not recorded or not delivered), which must be 0.
+//
+//   fault_drill_bench [--minutos 20] [--rodadas 2] [--clientes 20] [--falha-s 20]
+//
+// Each fault runs `rodadas` times; the faults are spread evenly over the run. After the set time no new
+// customer comes, and the drill waits for the payments still on their way before counting.
+#include "app/TAplicacao.h"
+#include "app/TfrmPrincipal.h"
+#include "bridge/common/TIniFile.h"
+#include "bridge/component/ZEzuved.h"
+#include "bridge/console/TFrmConsole.h"
+#include "data/TArquivoConexao.h"
+#include "tests/support/MariaDbServer.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sys/prctl.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 kIntervaloHumanoMs = 1100; // a person never writes twice within a second
+
+struct Opcoes {
+    int minutos = 20;
+    int rodadas = 2;
+    int clientes = 20;
+    int falhaS = 20;
+};
+
+qint64 Agora() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Runs the event loop until the condition holds, sleeping between events.
+bool Aguardar(const std::function<bool()>& condicao, qint64 limiteMs) {
+    QTimer despertador;
+    despertador.start(20);
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!condicao() && relogio.elapsed() < limiteMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return condicao();
+}
+
+void Dormir(qint64 ms) {
+    Aguardar([] { return false; }, ms);
+}
+
+// A valid CPF made from nine digits.
+QString Cpf(int semente) {
+    QString digitos = QStringLiteral("%1").arg(100000000 + semente % 800000000, 9, 10, QChar(u'0'));
+    for (int peso = 10; peso <= 11; ++peso) {
+        int soma = 0;
+        for (int i = 0; i < digitos.size(); ++i)
+            soma += digitos.at(i).digitValue() * (peso - i);
+        const int resto = soma % 11;
+        digitos += QString::number(resto < 2 ? 0 : 11 - resto);
+    }
+    return digitos;
+}
+
+// One of the helper programs; it ends with the drill, also when the drill is killed.
+class Auxiliar {
+public:
+    bool Iniciar(const QString& programa, const QStringList& argumentos) {
+        Matar();
+        FSaida.clear();
+        FProcesso = std::make_unique<QProcess>();
+        FProcesso->setProcessChannelMode(QProcess::SeparateChannels);
+        FProcesso->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        FProcesso->start(programa, argumentos);
+        if (!FProcesso->waitForStarted(10000))
+            return false;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (FSaida.count('\n') < 1 && relogio.elapsed() < 10000) {
+            FProcesso->waitForReadyRead(100);
+            FSaida += FProcesso->readAllStandardOutput();
+        }
+        return FSaida.contains('\n') && FProcesso->state() == QProcess::Running;
+    }
+    QString Linha(const QString& prefixo) {
+        if (FProcesso)
+            FSaida += FProcesso->readAllStandardOutput();
+        for (const QByteArray& linha : FSaida.split('\n')) {
+            const QString texto = QString::fromUtf8(linha).trimmed();
+            if (texto.startsWith(prefixo))
+                return texto.mid(prefixo.size()).trimmed();
+        }
+        return {};
+    }
+    void Matar() {
+        if (FProcesso && FProcesso->state() != QProcess::NotRunning) {
+            FProcesso->kill();
+            FProcesso->waitForFinished(5000);
+        }
+        FProcesso.reset();
+    }
+    ~Auxiliar() { Matar(); }
+
+private:
+    std::unique_ptr<QProcess> FProcesso;
+    QByteArray FSaida;
+};
+
+// The customers, on a thread of their own: they write through the simulator's HTTP interface, read the bot's
+// sends from its record of actions and pay at the double as soon as the charge arrives. Every text the bot
+// sent to a chat is kept, across restarts of the simulator.
+class Clientela : public QObject {
+    Q_OBJECT
+public:
+    Clientela(int clientes, QUrl simulador, QUrl psp)
+        : FClientes(clientes), FSim(std::move(simulador)), FPsp(std::move(psp)) {}
+
+    void Comecar() {
+        FRede = new QNetworkAccessManager(this);
+        for (int i = 0; i < FClientes; ++i)
+            novoCliente();
+        auto* leitura = new QTimer(this);
+        leitura->setInterval(200);
+        connect(leitura, &QTimer::timeout, this, &Clientela::lerAcoes);
+        leitura->start();
+        auto* vigia = new QTimer(this);
+        vigia->setInterval(5000);
+        connect(vigia, &QTimer::timeout, this, &Clientela::desistirDosParados);
+        vigia->start();
+    }
+    // The simulator came back with a new record of actions.
+    void SimuladorReiniciado() { FUltimaAcao = 0; }
+    // No new customer from now on.
+    void Encerrar() { FEncerrando = true; }
+
+    QHash<QString, QStringList> TextosDoBot() const {
+        QMutexLocker trava(&FTrava);
+        return FDoBot;
+    }
+    int Compras() const { return FCompras; }
+    int Desistencias() const { return FDesistencias; }
+
+signals:
+    void RespostaVista(qint64 quando);
+
+private:
+    struct Cliente {
+        QString telefone;
+        int passo = 0;
+        qint64 enviadoEm = 0;
+        qint64 pagoEm = 0;
+        int semente = 0;
+    };
+
+    static const QList<std::pair<QString, QString>>& Roteiro() {
+        static const QList<std::pair<QString, QString>> roteiro{
+            {u"oi"_s, u"Identifiquei que você é novo aqui."_s},
+            {QString(), u"Agora, por favor digite seu CPF"_s}, // the name
+            {QString(), u"Por favor *escolha*"_s},             // the CPF
+            {u"1"_s, u"Digite o *CODIGO*"_s},
+            {u"1"_s, u"Agora, digite a quantidade desejada"_s},
+            {u"1"_s, u"*TOTAL*"_s},
+            {u"2"_s, u"no valor de"_s},
+        };
+        return roteiro;
+    }
+
+    void novoCliente() {
+        if (FEncerrando)
+            return;
+        Cliente c;
+        c.semente = ++FSementes;
+        c.telefone = QStringLiteral("55219%1").arg(c.semente, 8, 10, QLatin1Char('0'));
+        FAtivos.insert(c.telefone + u"@c.us"_s, c);
+        escrever(c.telefone + u"@c.us"_s);
+    }
+
+    void escrever(const QString& chat) {
+        auto it = FAtivos.find(chat);
+        if (it == FAtivos.end())
+            return;
+        Cliente& c = it.value();
+        const qint64 espera = c.enviadoEm + kIntervaloHumanoMs - Agora();
+        if (c.enviadoEm > 0 && espera > 0) {
+            QTimer::singleShot(espera, this, [this, chat] { escrever(chat); });
+            return;
+        }
+        QString mensagem = Roteiro().at(c.passo).first;
+        if (c.passo == 1)
+            mensagem = QStringLiteral("Cliente Treino %1 Silva").arg(c.semente);
+        else if (c.passo == 2)
+            mensagem = Cpf(c.semente);
+        c.enviadoEm = Agora();
+        post(FSim, u"/api/cliente/mensagem"_s,
+             QJsonObject{{u"telefone"_s, c.telefone},
+                         {u"nome"_s, QStringLiteral("Treino %1").arg(c.semente)},
+                         {u"texto"_s, mensagem}});
+    }
+
+    void post(const QUrl& base, const QString& caminho, const QJsonObject& corpo = {}) {
+        QUrl url = base;
+        url.setPath(caminho);
+        QNetworkRequest pedido(url);
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        pedido.setTransferTimeout(10000);
+        QNetworkReply* resposta = FRede->post(pedido, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
+        connect(resposta, &QNetworkReply::finished, resposta, &QObject::deleteLater);
+    }
+
+    void lerAcoes() {
+        if (FLendo)
+            return;
+        FLendo = true;
+        QUrl url = FSim;
+        url.setPath(u"/api/acoes"_s);
+        url.setQuery(u"desde="_s + QString::number(FUltimaAcao));
+        QNetworkRequest pedido(url);
+        pedido.setTransferTimeout(5000);
+        QNetworkReply* resposta = FRede->get(pedido);
+        connect(resposta, &QNetworkReply::finished, this, [this, resposta] {
+            resposta->deleteLater();
+            FLendo = false;
+            const QJsonArray acoes =
+                QJsonDocument::fromJson(resposta->readAll()).object().value(u"acoes"_s).toArray();
+            for (const QJsonValue& valor : acoes) {
+                const QJsonObject acao = valor.toObject();
+                FUltimaAcao = std::max(FUltimaAcao, acao.value(u"seq"_s).toInteger());
+                if (acao.value(u"tipo"_s).toString() != u"send"_s)
+                    continue;
+                const QJsonObject v = acao.value(u"valores"_s).toObject();
+                if (v.value(u"result"_s).toString() == u"rejected"_s)
+                    continue;
+                respostaDoBot(v.value(u"chatId"_s).toString(), v.value(u"body"_s).toString());
+            }
+        });
+    }
+
+    void respostaDoBot(const QString& chat, const QString& texto) {
+        {
+            QMutexLocker trava(&FTrava);
+            FDoBot[chat].append(texto);
+        }
+        emit RespostaVista(Agora());
+        auto it = FAtivos.find(chat);
+        if (it == FAtivos.end())
+            return;
+        Cliente& c = it.value();
+        if (c.passo >= Roteiro().size()) {
+            if (!texto.contains(u"[CPF: "_s))
+                return;
+            ++FCompras;
+            FAtivos.erase(it);
+            novoCliente();
+            return;
+        }
+        if (!texto.contains(Roteiro().at(c.passo).second))
+            return;
+        ++c.passo;
+        if (c.passo < Roteiro().size()) {
+            escrever(chat);
+            return;
+        }
+        c.pagoEm = Agora();
+        pagarPendentes();
+    }
+
+    void pagarPendentes() {
+        QUrl url = FPsp;
+        url.setPath(u"/_double/orders"_s);
+        QNetworkRequest pedido(url);
+        pedido.setTransferTimeout(10000);
+        QNetworkReply* resposta = FRede->get(pedido);
+        connect(resposta, &QNetworkReply::finished, this, [this, resposta] {
+            resposta->deleteLater();
+            for (const QJsonValue& valor : QJsonDocument::fromJson(resposta->readAll()).array()) {
+                const QJsonObject o = valor.toObject();
+                const QString id = o.value(u"order_id"_s).toString();
+                if (o.value(u"status"_s).toString() == u"pending"_s && !FPagos.contains(id)) {
+                    FPagos.insert(id);
+                    post(FPsp, u"/_double/order/"_s + id + u"/approve"_s);
+                }
+            }
+        });
+    }
+
+    // A customer left without the expected answer for 90 s gives up (a paid one keeps waiting for the
+    // code in the count, not here); another takes the place.
+    void desistirDosParados() {
+        const qint64 agora = Agora();
+        QStringList parados;
+        for (auto it = FAtivos.cbegin(); it != FAtivos.cend(); ++it)
+            if (agora - std::max(it->enviadoEm, it->pagoEm) > 90000)
+                parados.append(it.key());
+        for (const QString& chat : parados) {
+            FAtivos.remove(chat);
+            ++FDesistencias;
+            novoCliente();
+        }
+        // A charge that came while the provider was away is paid now.
+        pagarPendentes();
+    }
+
+    int FClientes;
+    QUrl FSim;
+    QUrl FPsp;
+    QNetworkAccessManager* FRede = nullptr;
+    QHash<QString, Cliente> FAtivos;
+    QSet<QString> FPagos;
+    mutable QMutex FTrava;
+    QHash<QString, QStringList> FDoBot;
+    qint64 FUltimaAcao = 0;
+    bool FLendo = false;
+    bool FEncerrando = false;
+    int FSementes = 0;
+    int FCompras = 0;
+    int FDesistencias = 0;
+};
+
+// A short request to one of the helpers, waited for (the drill's own controls).
+QByteArray Pedir(QNetworkAccessManager& rede, const QUrl& base, const QString& caminho, bool post) {
+    QUrl url = base;
+    url.setPath(caminho);
+    QNetworkRequest pedido(url);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    pedido.setTransferTimeout(10000);
+    QNetworkReply* resposta = post ? rede.post(pedido, QByteArray("{}")) : rede.get(pedido);
+    Aguardar([&] { return resposta->isFinished(); }, 15000);
+    const QByteArray corpo = resposta->readAll();
+    resposta->deleteLater();
+    return corpo;
+}
+
+// The page processes' zygote among this process's children (none when Chromium runs without one).
+QList<qint64> Zigotos() {
+    QList<qint64> encontrados;
+    const qint64 eu = ::getpid();
+    for (const QString& nome : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool numero = false;
+        const qint64 pid = nome.toLongLong(&numero);
+        if (!numero)
+            continue;
+        QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!linha.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray texto = stat.readAll();
+        const qint64 pai = texto.mid(texto.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+        if (pai == eu && linha.readAll().contains("--type=zygote"))
+            encontrados.append(pid);
+    }
+    return encontrados;
+}
+
+struct Falha {
+    QString nome;
+    qint64 inicio = 0;
+    qint64 fim = 0;            // healed
+    qint64 foraMs = 0;         // shown offline
+    qint64 semRespostaMs = -1; // from the start until the first reply after it was healed
+};
+
+class Treino {
+public:
+    explicit Treino(Opcoes opcoes) : FOpcoes(opcoes) {}
+    int Executar();
+
+private:
+    bool prepararAuxiliares();
+    bool iniciarSimulador();
+    void escreverPasta();
+    bool logar(qint64 limiteMs);
+    void amostrar();
+    void aplicar(const QString& nome);
+    TFrmConsole* console() const { return dynamic_cast<TFrmConsole*>(FrmConsole()); }
+    void contar();
+
+    Opcoes FOpcoes;
+    std::unique_ptr<TestDatabase> FBanco;
+    Auxiliar FPspProcesso;
+    Auxiliar FSimProcesso;
+    QUrl FPsp;
+    QUrl FSim;
+    quint16 FPortaSim = 0;
+    QTemporaryDir FPasta;
+    std::unique_ptr<TAplicacao> FAplicacao;
+    TfrmPrincipal* FJanela = nullptr;
+    QNetworkAccessManager FRede;
+    Clientela* FClientela = nullptr;
+    std::vector<qint64> FRespostas;               // times of the bot's sends, as the customers saw them
+    std::vector<std::pair<qint64, bool>> FOnline; // label samples
+    std::vector<Falha> FFalhas;
+};
+
+bool Treino::iniciarSimulador() {
+    const QStringList argumentos{u"--porta"_s, QString::number(FPortaSim), u"--estado"_s,
+                                 FPasta.filePath(u"simulador.json"_s)};
+    if (!FSimProcesso.Iniciar(QStringLiteral(WA_SIMULATOR_PATH), argumentos))
+        return false;
+    const QUrl whatsapp(FSimProcesso.Linha(u"WhatsApp Web:"_s));
+    if (FPortaSim == 0) {
+        FPortaSim = static_cast<quint16>(whatsapp.port());
+        FSim = whatsapp;
+        FSim.setPath(u"/"_s);
+    }
+    return whatsapp.isValid() && !whatsapp.isEmpty();
+}
+
+bool Treino::prepararAuxiliares() {
+    FBanco = std::make_unique<TestDatabase>(u"treino"_s);
+    if (!FBanco->isValid() || !FBanco->runSqlFile(TestDatabase::sourcePath(u"data/sql/schema.sql"_s)) ||
+        !FBanco->runSqlFile(TestDatabase::sourcePath(u"data/sql/demo-data.sql"_s))) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(FBanco->error()));
+        return false;
+    }
+    if (!FPspProcesso.Iniciar(QStringLiteral(PSP_DOUBLE_PATH), {}) || !iniciarSimulador()) {
+        std::fprintf(stderr, "helpers did not start\n");
+        return false;
+    }
+    FPsp = QUrl(FPspProcesso.Linha(QString()));
+    return FPsp.isValid() && FPsp.port() > 0;
+}
+
+void Treino::escreverPasta() {
+    TParametrosConexao conexao;
+    conexao.banco = FBanco->name();
+    conexao.host = u"localhost"_s;
+    conexao.usuario = u"root"_s;
+    TArquivoConexao::Gravar(FPasta.filePath(u"TREINO.CFG"_s), conexao);
+    TIniFile erp(FPasta.filePath(u"ERP.INI"_s));
+    erp.WriteString(u"SERVIDOR"_s, u"SERVIDOR LOGADO"_s, u"TREINO"_s);
+    erp.WriteString(u"CHATBOT"_s, u"MYSQL SOCKET"_s, FBanco->socketPath());
+    erp.WriteString(u"CHATBOT"_s, u"PIX SANDBOX"_s, FPsp.toString());
+    erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, 10000);
+    erp.WriteInteger(u"CHATBOT"_s, u"PIX INTERVALO"_s, 1000);
+    erp.WriteInteger(u"CHATBOT"_s, u"PIX ESPACAMENTO"_s, 50);
+    TIniFile(FPasta.filePath(u"ConfZEzuved.ini"_s))
+        .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, FSim.toString());
+}
+
+bool Treino::logar(qint64 limiteMs) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < limiteMs && !FJanela->Inject1().Auth(false)) {
+        if (FJanela->Inject1().PageState() == TPageState::QrCode)
+            Pedir(FRede, FSim, u"/api/controle/escanear"_s, true);
+        Aguardar([&] { return FJanela->Inject1().Auth(false); }, 2000);
+    }
+    return FJanela->Inject1().Auth(false);
+}
+
+void Treino::amostrar() {
+    FOnline.emplace_back(Agora(), FJanela->lblStatus()->text() == u"ONLINE"_s);
+}
+
+void Treino::aplicar(const QString& nome) {
+    Falha falha;
+    falha.nome = nome;
+    falha.inicio = Agora();
+    const qint64 duracao = qint64(FOpcoes.falhaS) * 1000;
+    std::printf("%s  %-12s ", qPrintable(QTime::currentTime().toString(u"HH:mm:ss"_s)), qPrintable(nome));
+    std::fflush(stdout);
+    if (nome == u"rede"_s) {
+        FSimProcesso.Matar();
+        Dormir(duracao);
+        if (!iniciarSimulador())
+            std::printf("(simulator did not come back) ");
+        QMetaObject::invokeMethod(FClientela, [c = FClientela] { c->SimuladorReiniciado(); });
+    } else if (nome == u"pagina-caiu"_s) {
+        if (TFrmConsole* c = console(); c && c->Page() && c->Page()->renderProcessPid() > 0)
+            ::kill(static_cast<pid_t>(c->Page()->renderProcessPid()), SIGKILL);
+    } else if (nome == u"recarga"_s) {
+        if (TFrmConsole* c = console(); c && c->Page())
+            c->Page()->runJavaScript(u"location.reload()"_s);
+    } else if (nome == u"banco"_s) {
+        // Stopped and started at once: the harness's server does not come back usable after a longer stop.
+        QString erro;
+        if (!MariaDbServer::shared().restart(&erro))
+            std::printf("(database did not come back: %s) ", qPrintable(erro));
+    } else if (nome == u"provedor"_s) {
+        Pedir(FRede, FPsp, u"/_double/fail/500"_s, true);
+        Dormir(duracao / 2);
+        Pedir(FRede, FPsp, u"/_double/fail/none"_s, true);
+        Pedir(FRede, FPsp, u"/_double/delay/120000"_s, true);
+        Dormir(duracao / 2);
+        Pedir(FRede, FPsp, u"/_double/delay/0"_s, true);
+    } else if (nome == u"navegador"_s) {
+        const QList<qint64> zigotos = Zigotos();
+        for (qint64 pid : zigotos)
+            ::kill(static_cast<pid_t>(pid), SIGSTOP);
+        // Chromium's browser process waits on its zygote now and then (reaping a page process): the zygote
+        // goes on from another thread, whatever the GUI thread is waiting for.
+        const qint64 paradaMs = std::max<qint64>(duracao, 25000); // longer than the browser's start bound
+        std::thread([zigotos, paradaMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(paradaMs));
+            for (qint64 pid : zigotos)
+                ::kill(static_cast<pid_t>(pid), SIGCONT);
+        }).detach();
+        if (zigotos.isEmpty())
+            std::printf("(no zygote: an ordinary browser start) ");
+        bool fechado = false;
+        try {
+            FJanela->Inject1().Disconnect([&] { fechado = true; });
+        } catch (const std::exception&) {
+            fechado = true;
+        }
+        Aguardar([&] { return fechado; }, 15000);
+        FJanela->Inject1().FormQrCodeStart(false);
+        Dormir(std::max<qint64>(0, paradaMs - (Agora() - falha.inicio)));
+    }
+    falha.fim = Agora();
+    FFalhas.push_back(falha);
+}
+
+int Treino::Executar() {
+    if (!FPasta.isValid() || !prepararAuxiliares())
+        return 1;
+    escreverPasta();
+    TAplicacao::Opcoes programa;
+    programa.pasta = FPasta.path();
+    programa.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
+    FAplicacao = std::make_unique<TAplicacao>(programa);
+    if (!FAplicacao->IniciarRuntime(QCoreApplication::arguments()))
+        return 1;
+    FAplicacao->Iniciar();
+    FJanela = FAplicacao->Janela();
+    FJanela->SpeedButton1Click();
+    if (!logar(180000)) {
+        std::fprintf(stderr, "not logged in: %s\n", qPrintable(FJanela->Inject1().StatusToStr()));
+        return 1;
+    }
+    std::printf("logged in; %d customers buy for %d min; each of 6 faults %d times, %d s each\n",
+                FOpcoes.clientes, FOpcoes.minutos, FOpcoes.rodadas, FOpcoes.falhaS);
+    std::fflush(stdout);
+
+    QTimer amostras;
+    QObject::connect(&amostras, &QTimer::timeout, [this] { amostrar(); });
+    amostras.start(200);
+    // A lost login (the phone's session ends with a restart of everything) is scanned again, as a person
+    // would.
+    QTimer escaneio;
+    QObject::connect(&escaneio, &QTimer::timeout, [this] {
+        if (FJanela->Inject1().PageState() == TPageState::QrCode)
+            Pedir(FRede, FSim, u"/api/controle/escanear"_s, true);
+    });
+    escaneio.start(5000);
+
+    QThread thread;
+    FClientela = new Clientela(FOpcoes.clientes, FSim, FPsp); // deleted on its thread
+    FClientela->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, FClientela, &QObject::deleteLater);
+    QObject::connect(FClientela, &Clientela::RespostaVista, FJanela,
+                     [this](qint64 quando) { FRespostas.push_back(quando); });
+    thread.start();
+    QMetaObject::invokeMethod(
+        FClientela, [c = FClientela] { c->Comecar(); }, Qt::QueuedConnection);
+
+    const QStringList tipos{u"rede"_s,  u"pagina-caiu"_s, u"recarga"_s,
+                            u"banco"_s, u"provedor"_s,    u"navegador"_s};
+    const qint64 total = qint64(FOpcoes.minutos) * 60000;
+    const int quantas = static_cast<int>(tipos.size()) * FOpcoes.rodadas;
+    const qint64 passo = total / (quantas + 1);
+    const qint64 comeco = Agora();
+    std::printf("\ntime      fault        (offline and silence are printed at the end)\n");
+    for (int i = 0; i < quantas; ++i) {
+        Aguardar([&] { return Agora() - comeco >= passo * (i + 1); }, total);
+        aplicar(tipos.at(i % tipos.size()));
+        std::printf("done\n");
+        std::fflush(stdout);
+    }
+    Aguardar([&] { return Agora() - comeco >= total; }, total);
+    QMetaObject::invokeMethod(
+        FClientela, [c = FClientela] { c->Encerrar(); }, Qt::BlockingQueuedConnection);
+    // The payments on their way are delivered, or not, within a few polling passes.
+    std::printf("\nselling stopped; waiting 120 s for the payments on their way\n");
+    std::fflush(stdout);
+    Dormir(120000);
+    amostras.stop();
+    escaneio.stop();
+
+    // Per fault: the time shown offline from its start until the next fault, and the silence.
+    for (std::size_t i = 0; i < FFalhas.size(); ++i) {
+        Falha& f = FFalhas[i];
+        const qint64 ate = i + 1 < FFalhas.size() ? FFalhas[i + 1].inicio : Agora();
+        for (std::size_t s = 1; s < FOnline.size(); ++s)
+            if (FOnline[s].first > f.inicio && FOnline[s].first <= ate && !FOnline[s - 1].second)
+                f.foraMs += FOnline[s].first - FOnline[s - 1].first;
+        const auto depois = std::lower_bound(FRespostas.begin(), FRespostas.end(), f.fim);
+        if (depois != FRespostas.end())
+            f.semRespostaMs = *depois - f.inicio;
+    }
+    contar();
+    thread.quit();
+    thread.wait();
+    return 0;
+}
+
+void Treino::contar() {
+    std::printf("\n%-12s %8s %14s %22s\n", "fault", "count", "longest offline", "longest without reply");
+    std::map<QString, std::tuple<int, qint64, qint64>> porTipo;
+    for (const Falha& f : FFalhas) {
+        auto& [n, fora, silencio] = porTipo[f.nome];
+        ++n;
+        fora = std::max(fora, f.foraMs);
+        silencio = std::max(silencio, f.semRespostaMs);
+    }
+    for (const auto& [nome, valores] : porTipo) {
+        const auto& [n, fora, silencio] = valores;
+        std::printf("%-12s %8d %12.1f s %20.1f s\n", qPrintable(nome), n, fora / 1000.0, silencio / 1000.0);
+    }
+    std::printf("\nper fault: ");
+    for (const Falha& f : FFalhas)
+        std::printf("%s %.1f/%.1f s  ", qPrintable(f.nome), f.foraMs / 1000.0, f.semRespostaMs / 1000.0);
+    std::printf("(offline/without reply)\n");
+
+    QHash<QString, QStringList> doBot;
+    int compras = 0;
+    int desistencias = 0;
+    QMetaObject::invokeMethod(
+        FClientela,
+        [&, c = FClientela] {
+            doBot = c->TextosDoBot();
+            compras = c->Compras();
+            desistencias = c->Desistencias();
+        },
+        Qt::BlockingQueuedConnection);
+    // Paid at the provider.
+    QStringList pagos;
+    for (const QJsonValue& v :
+         QJsonDocument::fromJson(Pedir(FRede, FPsp, u"/_double/orders"_s, false)).array())
+        if (v.toObject().value(u"status"_s).toString() == u"approved"_s)
+            pagos << v.toObject().value(u"order_id"_s).toString();
+    QSqlDatabase db = FBanco->db();
+    db.close();
+    if (!db.open())
+        std::printf("the drill's own connection: %s\n", qPrintable(db.lastError().text()));
+    int vendas = 0, codigos = 0, vendasDuplicadas = 0, codigosDuplicados = 0, perdidos = 0;
+    for (const QString& orderId : pagos) {
+        QSqlQuery q(db);
+        q.prepare(
+            u"SELECT MAX(cod), MAX(cliente), MAX(id_conversa) FROM prod_ecomerce_temp WHERE order_id = ?"_s);
+        q.addBindValue(orderId);
+        if (!q.exec() || !q.next()) {
+            ++perdidos;
+            std::printf("lost: order %s, not in the database (%s)\n", qPrintable(orderId),
+                        qPrintable(q.lastError().text()));
+            continue;
+        }
+        const int pedido = q.value(0).toInt();
+        const int cliente = q.value(1).toInt();
+        const QString chat = q.value(2).toString();
+        QSqlQuery v(db);
+        v.prepare(u"SELECT COUNT(*) FROM pedido WHERE cliente = ?"_s);
+        v.addBindValue(cliente);
+        const int nVendas = v.exec() && v.next() ? v.value(0).toInt() : 0;
+        const QString marca = u"-"_s + QString::number(pedido) + u"]"_s;
+        const QStringList textos = doBot.value(chat);
+        const auto nCodigos = std::count_if(textos.begin(), textos.end(), [&](const QString& t) {
+            return t.contains(u"[CPF: "_s) && t.contains(marca);
+        });
+        vendas += nVendas > 0;
+        codigos += nCodigos > 0;
+        vendasDuplicadas += std::max(0, nVendas - 1);
+        codigosDuplicados += std::max<int>(0, static_cast<int>(nCodigos) - 1);
+        if (nVendas == 0 || nCodigos == 0) {
+            ++perdidos;
+            std::printf("lost: order %s (pedido %d, chat %s): %d sales, %d codes\n", qPrintable(orderId),
+                        pedido, qPrintable(chat), nVendas, static_cast<int>(nCodigos));
+        }
+    }
+    std::printf("\npaid orders %lld, sales recorded %d, entrance codes confirmed %d, duplicate sales %d, "
+                "duplicate codes %d, lost payments %d\n",
+                static_cast<long long>(pagos.size()), vendas, codigos, vendasDuplicadas, codigosDuplicados,
+                perdidos);
+    std::printf("customers: %d bought, %d gave up\n", compras, desistencias);
+    std::fflush(stdout);
+}
+
+bool LerOpcoes(Opcoes& opcoes) {
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption minutos(u"minutos"_s, u"length of the drill (min)"_s, u"n"_s, u"20"_s);
+    const QCommandLineOption rodadas(u"rodadas"_s, u"times each fault hits"_s, u"n"_s, u"2"_s);
+    const QCommandLineOption clientes(u"clientes"_s, u"customers buying at once"_s, u"n"_s, u"20"_s);
+    const QCommandLineOption falha(u"falha-s"_s, u"how long a fault lasts (s)"_s, u"s"_s, u"20"_s);
+    parser.addOptions({minutos, rodadas, clientes, falha});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return false;
+    }
+    opcoes.minutos = parser.value(minutos).toInt();
+    opcoes.rodadas = parser.value(rodadas).toInt();
+    opcoes.clientes = parser.value(clientes).toInt();
+    opcoes.falhaS = parser.value(falha).toInt();
+    return opcoes.minutos > 0 && opcoes.rodadas > 0 && opcoes.clientes > 0 && opcoes.falhaS > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    Opcoes opcoes;
+    if (!LerOpcoes(opcoes))
+        return 2;
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    return Treino(opcoes).Executar();
+}
+
+#include "fault_drill_bench.moc"

@@ -1,0 +1,69 @@
+// Loads that fail are tried again by the console itself, later and later, whatever the page shows: a server
+// that cannot be reached (the network is not up yet after a reboot) and a server that never answers. When
+// the server is back, the page loads, the login goes on and nobody clicks anything.
+#include "ConsoleFixture.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+using T = TTypeHeader;
+
+class RetryTest : public ConsoleFixture {
+protected:
+    // The console's page loads counted from now.
+    void countLoads() {
+        QObject::connect(console->Page(), &QWebEnginePage::loadStarted, console.get(), [this] { ++loads; });
+    }
+    bool reported(const QString& what) const {
+        return std::any_of(owner.errors.begin(), owner.errors.end(),
+                           [&](const QString& e) { return e.contains(what); });
+    }
+    int loads = 0;
+};
+
+} // namespace
+
+TEST_F(RetryTest, APageThatCannotReachItsServerIsLoadedAgainUntilTheServerIsBack) {
+    const quint16 port = sim->port();
+    sim->stop();
+    timings.RecoveryIntervalMs = 500;
+    openConsole();
+    countLoads();
+    ASSERT_TRUE(waitFor([&] { return loads >= 2; }, 30000)) << "loaded again without a click";
+    EXPECT_TRUE(reported(q("O WhatsApp Web não carregou"))) << owner.errors.join(u'\n').toStdString();
+    EXPECT_NE(console->PageState(), TPageState::QrCode) << "an error page is no QR code";
+    EXPECT_EQ(owner.status, TStatusType::Server_Connecting);
+
+    ASSERT_TRUE(sim->start(port));
+    logInAndInitialize();
+    EXPECT_FALSE(owner.has(T::Th_Disconnected));
+}
+
+TEST_F(RetryTest, ALoadThatNeverEndsIsStoppedAndTriedAgain) {
+    const quint16 port = sim->port();
+    sim->stop();
+    // Takes the connections and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, port));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection())
+            held.push_back(socket);
+    });
+    timings.LoadBoundMs = 3000;
+    timings.RecoveryIntervalMs = 500;
+    openConsole();
+    countLoads();
+    ASSERT_TRUE(waitFor([&] { return reported(q("a página não terminou de carregar")); }, 30000))
+        << owner.errors.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return loads >= 1; }, 30000)) << "loaded again";
+
+    silent.close();
+    for (QTcpSocket* socket : held)
+        socket->abort();
+    ASSERT_TRUE(sim->start(port));
+    logInAndInitialize();
+    EXPECT_FALSE(owner.has(T::Th_Disconnected));
+}
