@@ -100,7 +100,7 @@ void TBotManager::RetomarPendentes() {
 void TBotManager::ProcessarResposta(const TMessagesClass& mensagem) {
     if (!mensagem.sender)
         return; // nobody to answer
-    TBotConversa* conversa = BuscarConversa(mensagem.sender->id);
+    TBotConversa* conversa = BuscarConversa(ChatDaMensagem(mensagem));
     const bool nova = conversa == nullptr;
     if (nova)
         conversa = &NovaConversa(mensagem);
@@ -120,6 +120,21 @@ void TBotManager::ProcessarResposta(const TMessagesClass& mensagem) {
     ProcessarInteracao(*conversa);
 }
 
+QString TBotManager::ChatDaMensagem(const TMessagesClass& mensagem) {
+    if (!mensagem.chatId.isEmpty() && !mensagem.chatId.endsWith(QLatin1String("@g.us")))
+        return mensagem.chatId;
+    return mensagem.sender ? mensagem.sender->id : QString();
+}
+
+QString TBotManager::TelefoneDaMensagem(const TMessagesClass& mensagem) {
+    // The web client gives the phone behind an @lid chat when it knows it; the sender then carries it.
+    for (const QString& id : {mensagem.sender ? mensagem.sender->id : QString(), mensagem.from}) {
+        if (id.endsWith(QLatin1String("@c.us")) || id.endsWith(QLatin1String("@s.whatsapp.net")))
+            return id.section(u'@', 0, 0);
+    }
+    return {};
+}
+
 TBotConversa* TBotManager::BuscarConversa(const QString& id) const {
     const auto it = std::find_if(FConversas.begin(), FConversas.end(),
                                  [&id](const auto& conversa) { return conversa->ID() == id; });
@@ -133,10 +148,22 @@ TBotConversa& TBotManager::NovaConversa(const TMessagesClass& mensagem) {
     conversa->setTipoUsuario(adm ? TTipoUsuario::tpAdm : TTipoUsuario::tpCliente);
     conversa->SetTempoInatividade(FTempoInatividade);
     const TSenderClass& sender = *mensagem.sender;
-    conversa->setID(sender.id);
-    const qsizetype at = sender.id.indexOf(u'@');
-    conversa->setTelefone(at < 0 ? QString() : sender.id.left(at));
+    const QString chat = ChatDaMensagem(mensagem);
+    conversa->setID(chat);
     conversa->setNome(!sender.pushname.isEmpty() ? sender.pushname : sender.formattedName);
+    QString telefone = TelefoneDaMensagem(mensagem);
+    if (telefone.isEmpty()) {
+        // Still served: the chat's own number stands in for the phone the club's data is keyed by.
+        telefone = chat.section(u'@', 0, 0);
+        if (!FSemTelefoneAvisados.contains(chat)) {
+            FSemTelefoneAvisados.insert(chat);
+            if (FOnAviso)
+                FOnAviso(QStringLiteral("O WhatsApp não informou o telefone de %1 (%2); o cliente é atendido "
+                                        "pelo identificador da conversa.")
+                             .arg(conversa->Nome(), chat));
+        }
+    }
+    conversa->setTelefone(telefone);
     conversa->setOnSituacaoAlterada([this](TBotConversa& c) { ConversaSituacaoAlterada(c); });
     conversa->setOnRespostaRecebida([this](TBotConversa& c) { ProcessarInteracao(c); });
     TBotConversa& nova = *conversa;

@@ -3,6 +3,7 @@
 #include "bot/TBotConversa.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -37,6 +38,13 @@ public:
     // Receives an error of the dialogue raised while a conversation was being ended by its idle timer, where
     // nobody else could catch it.
     void setOnErro(TNotifyErro handler) { FOnErro = std::move(handler); }
+    // Receives a line for the operator: a customer served without a phone, once per chat.
+    void setOnAviso(TNotifyErro handler) { FOnAviso = std::move(handler); }
+
+    // The chat a message came from, where the replies go: a customer may write from an @lid chat.
+    static QString ChatDaMensagem(const TMessagesClass& mensagem);
+    // The customer's phone (digits) as the club's data keys it; empty when the web client could not tell it.
+    static QString TelefoneDaMensagem(const TMessagesClass& mensagem);
 
     // Every open conversation, waiting ones included, in opening order.
     const std::vector<std::unique_ptr<TBotConversa>>& Conversas() const { return FConversas; }
@@ -72,6 +80,8 @@ private:
     std::vector<std::unique_ptr<TBotConversa>> FEncerradas;
     TNotifyConversa FOnInteracao;
     TNotifyErro FOnErro;
+    TNotifyErro FOnAviso;
+    QSet<QString> FSemTelefoneAvisados;
     int FLotesEmCurso = 0;
     std::vector<std::shared_ptr<TChatClass>> FPendentes;
     IBridgeOperations* FBridgePendentes = nullptr;

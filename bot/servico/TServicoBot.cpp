@@ -98,6 +98,7 @@ void TServicoBot::IniciarServico() {
         FManager = std::make_unique<TBotManager>();
         FManager->setOnInteracao([this](TBotConversa& conversa) { Interacao(conversa); });
         FManager->setOnErro([this](const QString& mensagem) { emit Aviso(mensagem); });
+        FManager->setOnAviso([this](const QString& mensagem) { emit Aviso(mensagem); });
     }
     FManager->setSimultaneos(FConfig.simultaneos);
     if (FConfig.senhaDoIni)

@@ -82,7 +82,9 @@ inline constexpr char16_t FrmConsole_JS_VAR_checkNumberStatus[] =
     u"window.WAPI.checkNumberStatus(\"<#PHONE#>\");";
 inline constexpr char16_t FrmConsole_JS_VAR_getProfilePicThumb[] =
     u"window.WAPI.teste(\"<#PROFILE_PICTHUMB_URL#>\");";
-inline constexpr char16_t FrmConsole_JS_VAR_Logout[] = u"localStorage.clear(); location.reload();";
+// Unlinks the device through the client's socket: the session is not kept in localStorage, so clearing it
+// would log nothing out.
+inline constexpr char16_t FrmConsole_JS_VAR_Logout[] = u"window.WAPI.logout();";
 inline constexpr char16_t FrmConsole_JS_VAR_StartMonitor[] = u"startMonitor(intervalSeconds=<#TEMPO#>)";
 inline constexpr char16_t FrmConsole_JS_StopMonitor[] = u"stopMonitor();";
 inline constexpr char16_t FrmConsole_JS_monitorQRCode[] =

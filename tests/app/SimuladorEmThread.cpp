@@ -57,6 +57,12 @@ QString SimuladorEmThread::Escrever(const QString& telefone, const QString& nome
     return id;
 }
 
+QString SimuladorEmThread::ClienteLid(const QString& telefone) {
+    QString id;
+    naThread([&] { id = FSimulador->lidCustomer(telefone); });
+    return id;
+}
+
 int SimuladorEmThread::Sessoes() {
     int n = 0;
     naThread([&] { n = FSimulador->sessionCount(); });

@@ -31,6 +31,8 @@ public:
     QString Escanear();
     // A customer writes; phone digits with the country code.
     QString Escrever(const QString& telefone, const QString& nome, const QString& texto);
+    // The customer with this phone writes from an @lid chat from now on; returns that chat's id.
+    QString ClienteLid(const QString& telefone);
     // The texts the bot sent to a chat, as seen so far on the caller's thread (no wait for the simulator).
     QStringList DoBot(const QString& chatId) const { return FDoBot.value(chatId); }
     int Sessoes();

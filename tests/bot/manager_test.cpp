@@ -15,6 +15,7 @@ namespace {
 // One unread chat of the script's monitor, as JSON.
 struct Chat {
     QString id;
+    QString senderId; // empty: the chat's id
     QString body = QStringLiteral("oi");
     double t = 1;
     QString extraMessage; // extra members of the first message
@@ -36,7 +37,8 @@ struct Chat {
             if (withSender)
                 m += QStringLiteral(",\"sender\":{\"id\":\"%1\",\"isMe\":%2,\"pushname\":\"%3\","
                                     "\"formattedName\":\"%4\"}")
-                         .arg(id, isMe ? QStringLiteral("true") : QStringLiteral("false"), pushname,
+                         .arg(senderId.isEmpty() ? id : senderId,
+                              isMe ? QStringLiteral("true") : QStringLiteral("false"), pushname,
                               formattedName);
             m += extraMessage + u'}';
             messages += (i ? QStringLiteral(",") : QString()) + m;
@@ -321,3 +323,45 @@ TEST_F(Manager, DestroyingTheManagerDisposesOfEveryConversation) {
 }
 
 } // namespace
+
+// A customer writing from an @lid chat: the replies and the read mark go to that chat, the club's data is
+// keyed by the phone behind it; without a phone the chat's own number stands in and the operator hears of it
+// once.
+struct LidCase {
+    const char* name;
+    QString senderId;
+    QString expectedPhone;
+    int notices;
+};
+
+class ClienteLid : public Manager, public ::testing::WithParamInterface<LidCase> {};
+
+TEST_P(ClienteLid, RepliesGoToTheChatAndTheDataUseThePhone) {
+    const LidCase& c = GetParam();
+    const QString lid = QStringLiteral("210000111122223@lid");
+    QStringList avisos;
+    manager.setOnAviso([&](const QString& texto) { avisos << texto; });
+    const QString extra = QStringLiteral(",\"chatId\":\"%1\",\"from\":\"%2\"").arg(lid, c.senderId);
+    entregar({Chat{
+        .id = lid, .senderId = c.senderId, .body = QStringLiteral("oi"), .t = 1, .extraMessage = extra}});
+    entregar({Chat{
+        .id = lid, .senderId = c.senderId, .body = QStringLiteral("1"), .t = 2, .extraMessage = extra}});
+    ASSERT_EQ(manager.Conversas().size(), 1u) << "both messages belong to one conversation";
+    const TBotConversa& conversa = *manager.Conversas()[0];
+    EXPECT_EQ(conversa.ID(), lid);
+    EXPECT_EQ(conversa.Telefone(), c.expectedPhone);
+    EXPECT_EQ(conversa.Resposta(), QStringLiteral("1"));
+    EXPECT_EQ(bridge.Lidos(), (QStringList{lid, lid}));
+    ASSERT_EQ(avisos.size(), c.notices);
+    if (c.notices)
+        EXPECT_TRUE(avisos[0].contains(lid)) << avisos[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lid, ClienteLid,
+                         ::testing::Values(LidCase{"PhoneKnown", QStringLiteral("5511987650001@c.us"),
+                                                   QStringLiteral("5511987650001"), 0},
+                                           LidCase{"PhoneUnknown", QStringLiteral("210000111122223@lid"),
+                                                   QStringLiteral("210000111122223"), 1}),
+                         [](const ::testing::TestParamInfo<LidCase>& info) {
+                             return std::string(info.param.name);
+                         });

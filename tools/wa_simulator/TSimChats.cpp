@@ -92,6 +92,7 @@ QJsonObject TSimChats::headerJson(const TSimChat& chat) {
                        {QStringLiteral("naoLidas"), chat.unread},
                        {QStringLiteral("t"), chat.t},
                        {QStringLiteral("somenteLeitura"), chat.readOnly},
+                       {QStringLiteral("enderecoLid"), chat.lidAddressing},
                        {QStringLiteral("participantes"), participantsJson(chat)}};
 }
 

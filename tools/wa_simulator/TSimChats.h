@@ -22,6 +22,7 @@ struct TSimChat {
     bool group = false;
     bool hidden = false; // deleted by the account, until a new message arrives
     bool readOnly = false;
+    bool lidAddressing = false; // a group whose members are addressed by LID
     int unread = 0;
     qint64 t = 0;
     QList<TSimMessage> messages;

@@ -39,6 +39,11 @@ bool TSimSessions::valid(const QString& token) const {
     return looksLikeToken(token) && FTokens.contains(token);
 }
 
+void TSimSessions::revoke(const QString& token) {
+    if (FTokens.remove(token))
+        save();
+}
+
 void TSimSessions::revokeAll() {
     FTokens.clear();
     save();

@@ -11,6 +11,7 @@ public:
 
     QString issue();
     bool valid(const QString& token) const;
+    void revoke(const QString& token);
     void revokeAll();
     int count() const { return static_cast<int>(FTokens.size()); }
 

@@ -44,7 +44,7 @@ QString personId(const QString& input) {
     QString text = input.trimmed();
     if (text.endsWith(QLatin1String("@s.whatsapp.net")))
         text = text.section(QLatin1Char('@'), 0, 0) + QStringLiteral("@c.us");
-    static const QRegularExpression full(QStringLiteral("^[0-9]{8,15}@c\\.us$"));
+    static const QRegularExpression full(QStringLiteral("^[0-9]{8,15}@c\\.us$|^[0-9]{8,25}@lid$"));
     if (full.match(text).hasMatch())
         return text;
     if (text.contains(QLatin1Char('@')))
@@ -147,6 +147,72 @@ QString TWhatsAppSimulator::ownId() const {
     return FOptions.ownNumber + QStringLiteral("@c.us");
 }
 
+QString TWhatsAppSimulator::ownLidId() const {
+    return FOptions.ownLid + QStringLiteral("@lid");
+}
+
+QString TWhatsAppSimulator::lidCustomer(const QString& phone, bool phoneShared) {
+    const QString person = personId(phone);
+    if (person.isEmpty() || !person.endsWith(QLatin1String("@c.us")))
+        return {};
+    QString lid = FLidByPhone.value(person);
+    if (lid.isEmpty()) {
+        lid = QString::number(QRandomGenerator::global()->bounded(100000000, 999999999)) +
+              QString::number(QRandomGenerator::global()->bounded(100000, 999999)) + QStringLiteral("@lid");
+        FLidByPhone.insert(person, lid);
+    }
+    if (phoneShared)
+        FHiddenPhones.remove(lid);
+    else
+        FHiddenPhones.insert(lid);
+    return lid;
+}
+
+void TWhatsAppSimulator::setLidAddressing(const QString& group) {
+    if (TSimChat* chat = FChats.find(groupId(group)))
+        chat->lidAddressing = true;
+}
+
+QString TWhatsAppSimulator::notice(const QString& chatId) {
+    TSimChat* chat = FChats.find(anyChatId(chatId));
+    if (!chat)
+        return {};
+    Message message;
+    message.key = QStringLiteral("3EB0") + randomHex(8);
+    message.id = QStringLiteral("false_") + chat->id + QLatin1Char('_') + message.key;
+    message.chatId = chat->id;
+    message.author = chat->id;
+    message.type = QStringLiteral("e2e_notification");
+    message.t = nowSeconds();
+    FChats.add(message);
+    FEvents->push({{QStringLiteral("tipo"), str("mensagem")},
+                   {QStringLiteral("mensagem"), TSimChats::messageJson(message, true)},
+                   {QStringLiteral("chat"), TSimChats::headerJson(*chat)}});
+    return message.id;
+}
+
+void TWhatsAppSimulator::refuseGroupAdds(const QString& number) {
+    const QString id = personId(number);
+    if (!id.isEmpty())
+        FRefusingAdds.insert(id);
+}
+
+QString TWhatsAppSimulator::phoneOfLid(const QString& lid) const {
+    for (auto it = FLidByPhone.cbegin(); it != FLidByPhone.cend(); ++it)
+        if (it.value() == lid)
+            return it.key();
+    return {};
+}
+
+QJsonArray TWhatsAppSimulator::lidsJson() const {
+    QJsonArray out;
+    for (auto it = FLidByPhone.cbegin(); it != FLidByPhone.cend(); ++it)
+        out.append(QJsonObject{
+            {QStringLiteral("lid"), it.value()},
+            {QStringLiteral("telefone"), FHiddenPhones.contains(it.value()) ? QString() : it.key()}});
+    return out;
+}
+
 QString TWhatsAppSimulator::scan() {
     const QString token = FSessions->issue();
     FEvents->push({{QStringLiteral("tipo"), str("login")},
@@ -166,7 +232,10 @@ void TWhatsAppSimulator::rotateQr() {
 
 QString TWhatsAppSimulator::customerMessage(const QString& phoneOrChatId, const QString& name,
                                             const QString& text, const QString& group) {
-    const QString author = personId(phoneOrChatId);
+    QString author = personId(phoneOrChatId);
+    // A customer who writes from an @lid chat is that chat, in private and in groups.
+    if (FLidByPhone.contains(author))
+        author = FLidByPhone.value(author);
     const QString chatId = group.isEmpty() ? author : groupId(group);
     if (author.isEmpty() || chatId.isEmpty())
         return {};
@@ -202,6 +271,11 @@ QString TWhatsAppSimulator::customerMessage(const QString& phoneOrChatId, const 
                       {QStringLiteral("chat"), TSimChats::headerJson(*FChats.find(chatId))}};
     if (FOptions.ciphertextDelayMs > 0)
         event.insert(QStringLiteral("cifradaMs"), FOptions.ciphertextDelayMs);
+    if (author.endsWith(QLatin1String("@lid")))
+        event.insert(QStringLiteral("lid"),
+                     QJsonObject{{QStringLiteral("lid"), author},
+                                 {QStringLiteral("telefone"),
+                                  FHiddenPhones.contains(author) ? QString() : phoneOfLid(author)}});
     FEvents->push(event);
     emit customerMessageAdded(message);
     return message.id;
@@ -304,6 +378,9 @@ void TWhatsAppSimulator::handle(const Request& request, const TSimHttpServer::Re
         Response response;
         response.contentType = "image/png";
         response.body = TSimQrCode::avatarPng(id);
+        // real client: the picture host allows any origin but no credentials, so a fetch with
+        // credentials:'include' fails (W commit d933a088, notes P5)
+        response.headers.append(std::pair<QByteArray, QByteArray>("Access-Control-Allow-Origin", "*"));
         reply(response);
         return;
     }
@@ -366,7 +443,10 @@ TSimHttpServer::Response TWhatsAppSimulator::pageState(const Request& request) c
         {QStringLiteral("qr"), QJsonObject{{QStringLiteral("ref"), TSimQrCode::reference(FQrPayload)}}},
         {QStringLiteral("socket"), FSocketState},
         {QStringLiteral("atrasoModulosMs"), FOptions.lateModuleDelayMs},
+        {QStringLiteral("carregadasAposReinicio"), FOptions.loadedPerChatAfterRestart},
+        {QStringLiteral("lids"), lidsJson()},
         {QStringLiteral("eu"), QJsonObject{{QStringLiteral("id"), ownId()},
+                                           {QStringLiteral("lid"), ownLidId()},
                                            {QStringLiteral("pushname"), FOptions.ownName},
                                            {QStringLiteral("plataforma"), str("android")},
                                            {QStringLiteral("bateria"), FOptions.battery},
@@ -399,6 +479,12 @@ TSimHttpServer::Response TWhatsAppSimulator::pageAction(const QJsonObject& body)
     QJsonObject values = body;
     values.remove(QStringLiteral("tipo"));
     values.remove(QStringLiteral("sessao"));
+    if (type == QLatin1String("logout")) {
+        // real client: Socket.logout() unlinks this device at the server (W:src/Client.js logout, notes P9)
+        FSessions->revoke(text(body, "sessao", 64));
+        record(type, {});
+        return ok();
+    }
     if (type == QLatin1String("send"))
         return recordSend(values);
     if (type == QLatin1String("createGroup"))
@@ -425,6 +511,10 @@ TSimHttpServer::Response TWhatsAppSimulator::pageAction(const QJsonObject& body)
         FEvents->push({{QStringLiteral("tipo"), str("lido")}, {QStringLiteral("chatId"), chatId}});
         return ok();
     }
+    if (type == QLatin1String("moduleRun")) {
+        record(type, values);
+        return ok();
+    }
     if (type == QLatin1String("setPushname")) {
         FOptions.ownName = text(values, "name", 25);
         record(type, values);
@@ -444,18 +534,22 @@ TSimHttpServer::Response TWhatsAppSimulator::pageAction(const QJsonObject& body)
                     id == ownId() ? FStatusText : str("Olá! Eu estou usando o WhatsApp.")}});
     }
     if (type == QLatin1String("queryExists")) {
-        const bool exists = numberExists(text(values, "id", 80));
+        const QString id = text(values, "id", 80);
+        const bool exists = numberExists(id);
         values.insert(QStringLiteral("exists"), exists);
         record(type, values);
-        return ok({{QStringLiteral("exists"), exists}});
+        // real client: the query also fills in the phone-to-LID mapping (notes section 12)
+        return ok(
+            {{QStringLiteral("exists"), exists}, {QStringLiteral("lid"), FLidByPhone.value(personId(id))}});
     }
     if (type == QLatin1String("profilePic")) {
         record(type, values);
         const QString id = anyChatId(text(values, "id", 80));
         if (id.isEmpty())
             return TSimHttpServer::error(404, str("Sem foto"));
-        return ok({{QStringLiteral("eurl"),
-                    QStringLiteral("/api/foto?id=") + QString::fromLatin1(QUrl::toPercentEncoding(id))}});
+        // Served from another origin, as the real pictures are.
+        return ok({{QStringLiteral("eurl"), QStringLiteral("http://localhost:%1/api/foto?id=").arg(port()) +
+                                                QString::fromLatin1(QUrl::toPercentEncoding(id))}});
     }
     return TSimHttpServer::error(400, str("Ação desconhecida"));
 }
@@ -474,10 +568,23 @@ TSimHttpServer::Response TWhatsAppSimulator::recordSend(QJsonObject values) {
     const bool badLocation = message.type == QLatin1String("location") &&
                              (text(values, "stanzaType") != QLatin1String("text") ||
                               !values.value(QStringLiteral("mediaType")).toString().isEmpty());
-    values.insert(QStringLiteral("result"), badLocation ? str("rejected") : str("ok"));
+    // A sender the chat does not know (a phone in an @lid chat or in a group addressed by LID) reaches the
+    // other side as "unknown user" (W:Utils.js:~425-441, J generateMessageID, notes P2/P3).
+    const bool unknownSender = values.value(QStringLiteral("remetenteDesconhecido")).toBool();
+    values.remove(QStringLiteral("remetenteDesconhecido"));
+    const bool held = !badLocation && FHeldSends > 0;
+    if (held)
+        --FHeldSends;
+    values.insert(QStringLiteral("result"), badLocation     ? str("rejected")
+                                            : held          ? str("held")
+                                            : unknownSender ? str("unknownSender")
+                                                            : str("ok"));
     record(QStringLiteral("send"), values);
     if (badLocation)
         return TSimHttpServer::error(400, str("Stanza de localização inválida"));
+    // real client: a send waits for its network result, which may never come (notes P6)
+    if (held)
+        return ok({{QStringLiteral("semResultado"), true}});
 
     message.id = text(values, "id", 200);
     message.key = message.id.section(QLatin1Char('_'), 2, 2);
@@ -541,6 +648,8 @@ TSimHttpServer::Response TWhatsAppSimulator::groupAction(const QString& type, QJ
     } else if (type == QLatin1String("addParticipant")) {
         if (member != chat->participants.end())
             code = 409;
+        else if (FRefusingAdds.contains(who))
+            code = 403;
         else if (!numberExists(who))
             code = 404;
         else
@@ -688,8 +797,10 @@ void TWhatsAppSimulator::record(const QString& type, QJsonObject values) {
 }
 
 bool TWhatsAppSimulator::numberExists(const QString& id) const {
-    if (id == ownId())
+    if (id == ownId() || id == ownLidId())
         return true;
+    if (id.endsWith(QLatin1String("@lid")))
+        return !phoneOfLid(id).isEmpty();
     if (id.endsWith(QLatin1String("@g.us")))
         return FChats.find(id) != nullptr;
     const QString person = personId(id);

@@ -5,6 +5,8 @@
 #include "tools/wa_simulator/TSimTypes.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -26,7 +28,7 @@ class TSimSessions;
 // the start of a navigation, Qt's own first title included):
 //   - while the QR code shows, the page changes its title at most 3 times in total ("WhatsApp" and whatever
 //     Qt reports before the document's title); rotating the code changes nothing;
-//   - after a login (a simulated scan, or a session restored from the page's localStorage on load) it
+//   - after a login (a simulated scan, or a session restored from the page's IndexedDB on load) it
 //     changes it at least 4 times since the navigation started, even when Qt reports no first title (a
 //     reload keeps "WhatsApp"): "Conectando… | WhatsApp", "Sincronizando… | WhatsApp", "Carregando
 //     conversas… | WhatsApp", then "WhatsApp" or "(n) WhatsApp" with n chats unread, and again whenever n
@@ -37,16 +39,19 @@ class TSimSessions;
 // WAWebGroupMetadataCollection, WAWebCallCollection), WAWebSocketModel, WAWebConnModel, WAWebCmd,
 // WAWebStreamModel, WAWebMsgKey, WAWebWidFactory, WAWebUserPrefsMeUser, WAWebContactGetters,
 // WAWebFrontendContactGetters, WAWebFindChatAction, WAWebUpdateUnreadChatAction, WAWebDeleteChatAction,
-// WAWebChatClearBridge, WAWebQueryExistsJob, WAWebContactStatusBridge, WAWebContactProfilePicThumbBridge,
-// WAWebE2EProtoUtils, WAWebBackendJobsCommon; registered only `lateModuleDelayMs` after login:
-// WAWebSendMsgChatAction, WAWebMediaOpaqueData, WAWebPrepRawMedia, WAWebGroupCreateJob,
-// WASmaxGroupsAddParticipantsRPC, WAWebModifyParticipantsGroupAction, WAWebExitGroupAction,
-// WAWebMexFetchGroupInviteCodeJob, WAWebGroupQueryJob, WAWebSetPushnameConnAction.
+// WAWebChatClearBridge, WAWebQueryExistsJob, WAWebApiContact, WAWebWidToJid, WAWebChatLoadMessages, and
+// 3000 lazily registered WAWebLazyFeatureNNNN factories that fail loudly when run; WAWebContactStatusBridge,
+// WAWebContactProfilePicThumbBridge, WAWebE2EProtoUtils, WAWebBackendJobsCommon; registered only
+// `lateModuleDelayMs` after login: WAWebSendMsgChatAction, WAWebMediaOpaqueData, WAWebPrepRawMedia,
+// WAWebGroupCreateJob, WASmaxGroupsAddParticipantsRPC, WAWebModifyParticipantsGroupAction,
+// WAWebExitGroupAction, WAWebMexFetchGroupInviteCodeJob, WAWebGroupQueryJob, WAWebSetPushnameConnAction.
 //
 // Recorded actions (TSimAction::type, then its values):
 //   send               chatId, id, type (chat, image, document, location, vcard, poll_creation), body,
 //                      caption, fileName, mimetype, dataUrlLength, lat, lng, loc, vcardFormattedName,
-//                      pollName, pollOptions, matchedText, stanzaType, mediaType, result ("ok"/"rejected")
+//                      pollName, pollOptions, matchedText, stanzaType, mediaType, from (the sender the
+//                      script gave), result ("ok", "rejected", "held": no network result ever comes back,
+//                      "unknownSender": a phone sender in an @lid chat or a group addressed by LID)
 //   seen               chatId, available (the client was marked available around the mark)
 //   delete, clear      chatId (clear: keepStarred)
 //   createGroup        groupId, title, participants
@@ -61,6 +66,8 @@ class TSimSessions;
 //   getStatus          id
 //   queryExists        id, exists
 //   profilePic         id
+//   logout             (Socket.logout(): this device is unlinked)
+//   moduleRun          name (a lazily registered module the client never loaded was run: a script fault)
 //   refreshQr
 //
 // HTTP (JSON bodies of at most a few MB, loopback only):
@@ -82,11 +89,16 @@ public:
     struct Options {
         QString ownNumber = QStringLiteral("5511900000000");
         QString ownName = QStringLiteral("Clube Brivo");
+        // the account's own LID (the sender in @lid chats and in groups addressed by LID)
+        QString ownLid = QStringLiteral("210987654321098");
         int battery = 87;
         int lateModuleDelayMs = 3000;
         int qrRotationMs = 20000;
         // > 0: customer messages arrive encrypted and are decrypted this much later
         int ciphertextDelayMs = 0;
+        // after a restart (a session restored on load) a chat holds only its last messages; the earlier
+        // ones come with WAWebChatLoadMessages.loadEarlierMsgs
+        int loadedPerChatAfterRestart = 2;
         // keeps the issued sessions across restarts
         QString stateFile;
     };
@@ -102,6 +114,7 @@ public:
     QUrl webClientUrl() const;
     QUrl customerUrl() const;
     QString ownId() const;
+    QString ownLidId() const;
 
     // The phone scans the QR code: every page showing the current code logs in. Returns the new session.
     QString scan();
@@ -113,6 +126,18 @@ public:
     // web client serialises it.
     QString customerMessage(const QString& phoneOrChatId, const QString& name, const QString& text,
                             const QString& groupId = QString());
+
+    // The customer with this phone writes from an @lid chat from now on. With `phoneShared` false the client
+    // cannot tell the phone (the contact API answers nothing). Returns the customer's LID id.
+    QString lidCustomer(const QString& phone, bool phoneShared = true);
+    // The group is addressed by LID: the account sends in it as its own LID.
+    void setLidAddressing(const QString& groupId);
+    // A notification (the customer's security code changed) in a chat; it does not count as unread.
+    QString notice(const QString& chatId);
+    // The next `count` sends reach the server but their network result never comes back.
+    void holdSends(int count) { FHeldSends = count; }
+    // Adding this person to a group is refused with 403 (their privacy allows invites only).
+    void refuseGroupAdds(const QString& number);
 
     QList<Action> actions() const { return FActions; }
     QList<Action> actions(const QString& type) const;
@@ -163,6 +188,8 @@ private:
     Response joinGroup(QJsonObject values);
     void record(const QString& type, QJsonObject values);
     bool numberExists(const QString& id) const;
+    QString phoneOfLid(const QString& lid) const;
+    QJsonArray lidsJson() const;
     QString newInviteCode() const;
 
     Options FOptions;
@@ -171,6 +198,10 @@ private:
     QList<Action> FActions;
     qint64 FActionSeq = 0;
     QSet<QString> FAbsentNumbers;
+    QSet<QString> FRefusingAdds;
+    QMap<QString, QString> FLidByPhone;
+    QSet<QString> FHiddenPhones; // LIDs whose phone the client cannot tell
+    int FHeldSends = 0;
     QString FQrPayload;
     QString FSocketState = QStringLiteral("CONNECTED");
     QString FStatusText = QStringLiteral("Disponível");

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -60,6 +61,38 @@ const QString kChatToRead = u8("5511944440001@c.us");
 const QString kChatToDelete = u8("5511944440002@c.us");
 const QString kChatToClear = u8("5511944440003@c.us");
 const QString kAbsent = u8("5511955550000@c.us");
+
+// Who the table's requests are about: customers and groups of the account as it was, or customers who write
+// from @lid chats (the program still names them by phone) and a group addressed by LID.
+struct Who {
+    const char* name;
+    bool lid;
+    QString customer, chatToRead, chatToDelete, chatToClear;
+    QString group, otherGroup, member, memberToPromote, memberToDemote, memberToRemove, newMember;
+};
+
+const Who kByPhone{"phone",         false,           kCustomer,   kChatToRead, kChatToDelete,
+                   kChatToClear,    kGroup,          kOtherGroup, kMember,     kMemberToPromote,
+                   kMemberToDemote, kMemberToRemove, kNewMember};
+const Who kByLid{"lid",
+                 true,
+                 u8("5511987650001@c.us"),
+                 u8("5511944450001@c.us"),
+                 u8("5511944450002@c.us"),
+                 u8("5511944450003@c.us"),
+                 u8("120363000000000003@g.us"),
+                 u8("120363000000000004@g.us"),
+                 u8("5511922230001@c.us"),
+                 u8("5511922230002@c.us"),
+                 u8("5511922230003@c.us"),
+                 u8("5511922230004@c.us"),
+                 u8("5511933340000@c.us")};
+
+// The chat a phone's customer writes from: its @lid chat for LID customers.
+QMap<QString, QString> lidChats;
+QString chatOf(const QString& phoneId) {
+    return lidChats.value(phoneId, phoneId);
+}
 
 // A tiny PNG (one red pixel), as the program sends the catalogue picture: Base64 behind its data prefix.
 const QString kPng =
@@ -182,17 +215,23 @@ protected:
         session = std::make_unique<Session>();
         ASSERT_TRUE(session->login());
         TWhatsAppSimulator& sim = *session->simulator;
-        sim.customerMessage(kCustomer, u8("Maria Souza"), u8("primeira"));
-        for (const QString& member : {kMember, kMemberToPromote, kMemberToDemote, kMemberToRemove})
-            sim.customerMessage(member, u8("Membro"), u8("oi grupo"), kGroup);
-        sim.customerMessage(kMember, u8("Membro"), u8("outro grupo"), kOtherGroup);
-        for (const QString& chat : {kChatToRead, kChatToDelete, kChatToClear})
-            sim.customerMessage(chat, u8("Cliente"), u8("olá"));
+        for (const QString& phone :
+             {kByLid.customer, kByLid.chatToRead, kByLid.chatToDelete, kByLid.chatToClear})
+            lidChats.insert(phone, sim.lidCustomer(phone));
+        for (const Who& w : {kByPhone, kByLid}) {
+            sim.customerMessage(w.customer, u8("Maria Souza"), u8("primeira"));
+            for (const QString& member : {w.member, w.memberToPromote, w.memberToDemote, w.memberToRemove})
+                sim.customerMessage(member, u8("Membro"), u8("oi grupo"), w.group);
+            sim.customerMessage(w.member, u8("Membro"), u8("outro grupo"), w.otherGroup);
+            for (const QString& chat : {w.chatToRead, w.chatToDelete, w.chatToClear})
+                sim.customerMessage(chat, u8("Cliente"), u8("olá"));
+        }
+        sim.setLidAddressing(kByLid.group);
         sim.markNumberAbsent(kAbsent);
         ASSERT_TRUE(waitFor(
             [&] {
                 return session->page->run(u8("require('WAWebCollections').Chat.getModelsArray().length"))
-                           .toInt() >= 6;
+                           .toInt() >= 12;
             },
             10000));
         ASSERT_TRUE(session->inject());
@@ -360,11 +399,11 @@ TEST_F(JsAbr, AReportedSendAnswersItsOutcomeUnderItsToken) {
 
 struct WapiCase {
     const char* name;
-    std::function<void(TScriptRequests&)> request;
+    std::function<void(TScriptRequests&, const Who&)> request;
     const char* action; // the recorded action expected, or null
     const char* answer; // the answer expected, or null
     int answerTimeoutMs;
-    std::function<void(const std::optional<TSimAction>&, const QString& result)> check;
+    std::function<void(const std::optional<TSimAction>&, const QString& result, const Who&)> check;
 };
 
 void PrintTo(const WapiCase& c, std::ostream* os) {
@@ -379,39 +418,43 @@ std::vector<WapiCase> wapiCases() {
     using Action = std::optional<TSimAction>;
     return {
         {"SendBase64",
-         [](TScriptRequests& r) {
-             r.SendBase64(u8("data:image/jpg;base64,") + kPng, kCustomer, u8("foto.jpg"),
+         [](TScriptRequests& r, const Who& w) {
+             r.SendBase64(u8("data:image/jpg;base64,") + kPng, w.customer, u8("foto.jpg"),
                           u8("Legenda *negrito*"));
          },
          "send", nullptr, 0,
-         [](const Action& a, const QString&) {
+         [](const Action& a, const QString&, const Who&) {
              EXPECT_EQ(value(a, "type"), u8("image"));
              EXPECT_EQ(value(a, "fileName"), u8("foto.jpg"));
              EXPECT_EQ(value(a, "caption"), u8("Legenda *negrito*"));
              EXPECT_EQ(value(a, "mimetype"), u8("image/jpeg"));
              EXPECT_EQ(value(a, "dataUrlLength").toInt(), 23 + kPng.size());
          }},
-        {"SendContact", [](TScriptRequests& r) { r.SendContact(kCustomer, kMember); }, "send", nullptr, 0,
-         [](const Action& a, const QString&) {
+        {"SendContact", [](TScriptRequests& r, const Who& w) { r.SendContact(w.customer, w.member); }, "send",
+         nullptr, 0,
+         [](const Action& a, const QString&, const Who& w) {
              EXPECT_EQ(value(a, "type"), u8("vcard"));
-             EXPECT_TRUE(value(a, "body").contains(u8("waid=5511922220001:+55 11 92222-0001")));
+             const QString d = w.member.section(u'@', 0, 0);
+             EXPECT_TRUE(value(a, "body").contains(
+                 u8("waid=%1:+55 %2 %3-%4").arg(d, d.mid(2, 2), d.mid(4, 5), d.mid(9))))
+                 << value(a, "body").toStdString();
              EXPECT_EQ(value(a, "vcardFormattedName"), u8("Membro"));
          }},
         {"SendLinkPreview",
-         [](TScriptRequests& r) {
-             r.SendLinkPreview(kCustomer, u8("https://clube.example/passaportes"), u8("Veja"));
+         [](TScriptRequests& r, const Who& w) {
+             r.SendLinkPreview(w.customer, u8("https://clube.example/passaportes"), u8("Veja"));
          },
          "send", nullptr, 0,
-         [](const Action& a, const QString&) {
+         [](const Action& a, const QString&, const Who&) {
              EXPECT_EQ(value(a, "body"), u8("Veja\nhttps://clube.example/passaportes"));
              EXPECT_EQ(value(a, "matchedText"), u8("https://clube.example/passaportes"));
          }},
         {"SendLocation",
-         [](TScriptRequests& r) {
-             r.SendLocation(kCustomer, u8("-23,5505"), u8("-46.6333"), u8("Clube Brivo\\nRua A, 1"));
+         [](TScriptRequests& r, const Who& w) {
+             r.SendLocation(w.customer, u8("-23,5505"), u8("-46.6333"), u8("Clube Brivo\\nRua A, 1"));
          },
          "send", nullptr, 0,
-         [](const Action& a, const QString&) {
+         [](const Action& a, const QString&, const Who&) {
              EXPECT_EQ(value(a, "type"), u8("location"));
              EXPECT_DOUBLE_EQ(a->values.value(u8("lat")).toDouble(), -23.5505);
              EXPECT_DOUBLE_EQ(a->values.value(u8("lng")).toDouble(), -46.6333);
@@ -422,128 +465,143 @@ std::vector<WapiCase> wapiCases() {
              EXPECT_EQ(value(a, "result"), u8("ok"));
          }},
         {"SendPool",
-         [](TScriptRequests& r) { r.SendPool(kGroup, u8("Qual dia?"), u8(R"(["Sábado","Domingo"])")); },
+         [](TScriptRequests& r, const Who& w) {
+             r.SendPool(w.group, u8("Qual dia?"), u8(R"(["Sábado","Domingo"])"));
+         },
          "send", nullptr, 0,
-         [](const Action& a, const QString&) {
-             EXPECT_EQ(value(a, "chatId"), kGroup);
+         [](const Action& a, const QString&, const Who& w) {
+             EXPECT_EQ(value(a, "chatId"), w.group);
              EXPECT_EQ(value(a, "type"), u8("poll_creation"));
              EXPECT_EQ(value(a, "pollName"), u8("Qual dia?"));
              EXPECT_EQ(a->values.value(u8("pollOptions")).toArray(),
                        (QJsonArray{u8("Sábado"), u8("Domingo")}));
          }},
         {"SendButtons",
-         [](TScriptRequests& r) {
+         [](TScriptRequests& r, const Who& w) {
              r.SendButtons(
-                 kCustomer, u8("Escolha"),
+                 w.customer, u8("Escolha"),
                  u8(R"([{"buttonText":{"displayText":"Sim"}},{"buttonText":{"displayText":"Não"}}])"),
                  u8("rodapé"));
          },
          "send", nullptr, 0,
-         [](const Action& a, const QString&) {
+         [](const Action& a, const QString&, const Who&) {
              EXPECT_EQ(value(a, "body"), u8("Escolha\n\nSim\nNão\n\nrodapé"));
          }},
         {"SendButtonList",
-         [](TScriptRequests& r) {
+         [](TScriptRequests& r, const Who& w) {
              r.SendButtonList(
-                 kCustomer, u8("Produtos"), u8("Escolha um"), u8("Ver"),
+                 w.customer, u8("Produtos"), u8("Escolha um"), u8("Ver"),
                  u8(R"([{"title":"Passaportes","rows":[{"title":"Adulto","description":"R$ 50,00"}]}])"));
          },
          "send", nullptr, 0,
-         [](const Action& a, const QString&) {
+         [](const Action& a, const QString&, const Who&) {
              EXPECT_EQ(value(a, "body"), u8("Produtos\nEscolha um\n\n*Passaportes*\nAdulto - R$ 50,00"));
          }},
-        {"ReadMessages", [](TScriptRequests& r) { r.ReadMessages(kChatToRead); }, "seen", nullptr, 0,
-         [](const Action& a, const QString&) {
-             EXPECT_EQ(value(a, "chatId"), kChatToRead);
+        {"ReadMessages", [](TScriptRequests& r, const Who& w) { r.ReadMessages(w.chatToRead); }, "seen",
+         nullptr, 0,
+         [](const Action& a, const QString&, const Who& w) {
+             EXPECT_EQ(value(a, "chatId"), chatOf(w.chatToRead));
              EXPECT_TRUE(a->values.value(u8("available")).toBool())
                  << "marked available around the seen mark";
          }},
-        {"DeleteMessages", [](TScriptRequests& r) { r.DeleteMessages(kChatToDelete); }, "delete", nullptr, 0,
-         [](const Action& a, const QString&) { EXPECT_EQ(value(a, "chatId"), kChatToDelete); }},
-        {"CleanChat", [](TScriptRequests& r) { r.CleanChat(kChatToClear); }, "clear", nullptr, 0,
-         [](const Action& a, const QString&) {
-             EXPECT_EQ(value(a, "chatId"), kChatToClear);
+        {"DeleteMessages", [](TScriptRequests& r, const Who& w) { r.DeleteMessages(w.chatToDelete); },
+         "delete", nullptr, 0,
+         [](const Action& a, const QString&, const Who& w) {
+             EXPECT_EQ(value(a, "chatId"), chatOf(w.chatToDelete));
+         }},
+        {"CleanChat", [](TScriptRequests& r, const Who& w) { r.CleanChat(w.chatToClear); }, "clear", nullptr,
+         0,
+         [](const Action& a, const QString&, const Who& w) {
+             EXPECT_EQ(value(a, "chatId"), chatOf(w.chatToClear));
              EXPECT_FALSE(a->values.value(u8("keepStarred")).toBool());
          }},
         {"CreateGroup",
-         [](TScriptRequests& r) { r.CreateGroup(u8("Excursão de sábado"), u8("5511933330001")); },
+         [](TScriptRequests& r, const Who&) { r.CreateGroup(u8("Excursão de sábado"), u8("5511933330001")); },
          "createGroup", "getAllGroups", 10000,
-         [](const Action& a, const QString& result) {
+         [](const Action& a, const QString& result, const Who&) {
              EXPECT_EQ(value(a, "title"), u8("Excursão de sábado"));
              EXPECT_EQ(a->values.value(u8("participants")).toArray(), QJsonArray{u8("5511933330001@c.us")});
              EXPECT_TRUE(BuildFromText<TRetornoAllGroups>(result)->Numbers.contains(value(a, "groupId")));
          }},
-        {"GroupAddParticipant", [](TScriptRequests& r) { r.GroupAddParticipant(kGroup, kNewMember); },
+        {"GroupAddParticipant",
+         [](TScriptRequests& r, const Who& w) { r.GroupAddParticipant(w.group, w.newMember); },
          "addParticipant", "GetAllGroupContacts", 10000,
-         [](const Action& a, const QString& result) {
-             EXPECT_EQ(value(a, "groupId"), kGroup);
-             EXPECT_EQ(value(a, "participant"), kNewMember);
+         [](const Action& a, const QString& result, const Who& w) {
+             EXPECT_EQ(value(a, "groupId"), w.group);
+             EXPECT_EQ(value(a, "participant"), w.newMember);
              EXPECT_EQ(value(a, "code"), u8("200"));
              EXPECT_TRUE(
-                 BuildFromText<TClassAllGroupContacts>(result)->result.split(u',').contains(kNewMember));
+                 BuildFromText<TClassAllGroupContacts>(result)->result.split(u',').contains(w.newMember));
          }},
         {"GroupRemoveParticipant",
-         [](TScriptRequests& r) { r.GroupRemoveParticipant(kGroup, kMemberToRemove); }, "removeParticipant",
-         "GetAllGroupContacts", 10000,
-         [](const Action& a, const QString& result) {
-             EXPECT_EQ(value(a, "participant"), kMemberToRemove);
+         [](TScriptRequests& r, const Who& w) { r.GroupRemoveParticipant(w.group, w.memberToRemove); },
+         "removeParticipant", "GetAllGroupContacts", 10000,
+         [](const Action& a, const QString& result, const Who& w) {
+             EXPECT_EQ(value(a, "participant"), w.memberToRemove);
              EXPECT_EQ(value(a, "code"), u8("200"));
-             EXPECT_FALSE(BuildFromText<TClassAllGroupContacts>(result)->result.contains(kMemberToRemove));
+             EXPECT_FALSE(BuildFromText<TClassAllGroupContacts>(result)->result.contains(w.memberToRemove));
          }},
         {"GroupPromoteParticipant",
-         [](TScriptRequests& r) { r.GroupPromoteParticipant(kGroup, kMemberToPromote); },
+         [](TScriptRequests& r, const Who& w) { r.GroupPromoteParticipant(w.group, w.memberToPromote); },
          "promoteParticipant", "getAllGroupAdmins", 10000,
-         [](const Action& a, const QString& result) {
-             EXPECT_EQ(value(a, "participant"), kMemberToPromote);
+         [](const Action& a, const QString& result, const Who& w) {
+             EXPECT_EQ(value(a, "participant"), w.memberToPromote);
              const QStringList admins = BuildFromText<TRetornoAllGroupAdmins>(result)->Numbers;
-             EXPECT_TRUE(admins.contains(kMemberToPromote)) << admins.join(u8(",")).toStdString();
+             EXPECT_TRUE(admins.contains(w.memberToPromote)) << admins.join(u8(",")).toStdString();
              EXPECT_TRUE(admins.contains(u8("5511900000000@c.us")));
          }},
         {"GroupDemoteParticipant",
-         [](TScriptRequests& r) { r.GroupDemoteParticipant(kGroup, kMemberToDemote); }, "demoteParticipant",
-         "getAllGroupAdmins", 10000,
-         [](const Action& a, const QString& result) {
-             EXPECT_EQ(value(a, "participant"), kMemberToDemote);
-             EXPECT_FALSE(BuildFromText<TRetornoAllGroupAdmins>(result)->Numbers.contains(kMemberToDemote));
+         [](TScriptRequests& r, const Who& w) { r.GroupDemoteParticipant(w.group, w.memberToDemote); },
+         "demoteParticipant", "getAllGroupAdmins", 10000,
+         [](const Action& a, const QString& result, const Who& w) {
+             EXPECT_EQ(value(a, "participant"), w.memberToDemote);
+             EXPECT_FALSE(BuildFromText<TRetornoAllGroupAdmins>(result)->Numbers.contains(w.memberToDemote));
          }},
-        {"GroupLeave", [](TScriptRequests& r) { r.GroupLeave(kOtherGroup); }, "leaveGroup", nullptr, 0,
-         [](const Action& a, const QString&) {
-             EXPECT_EQ(value(a, "groupId"), kOtherGroup);
+        {"GroupLeave", [](TScriptRequests& r, const Who& w) { r.GroupLeave(w.otherGroup); }, "leaveGroup",
+         nullptr, 0,
+         [](const Action& a, const QString&, const Who& w) {
+             EXPECT_EQ(value(a, "groupId"), w.otherGroup);
              EXPECT_EQ(value(a, "code"), u8("200"));
          }},
         {"GroupJoinViaLink",
-         [](TScriptRequests& r) { r.GroupJoinViaLink(u8("https://chat.whatsapp.com/AbCdEf123456")); },
+         [](TScriptRequests& r, const Who&) {
+             r.GroupJoinViaLink(u8("https://chat.whatsapp.com/AbCdEf123456"));
+         },
          "joinGroup", "getAllGroups", 10000,
-         [](const Action& a, const QString& result) {
+         [](const Action& a, const QString& result, const Who&) {
              EXPECT_EQ(value(a, "code"), u8("AbCdEf123456"));
              EXPECT_TRUE(BuildFromText<TRetornoAllGroups>(result)->Numbers.contains(value(a, "groupId")));
          }},
-        {"getGroupInviteLink", [](TScriptRequests& r) { r.getGroupInviteLink(kGroup); }, "inviteCode",
-         "GetGroupInviteLink", 10000,
-         [](const Action& a, const QString& result) {
+        {"getGroupInviteLink", [](TScriptRequests& r, const Who& w) { r.getGroupInviteLink(w.group); },
+         "inviteCode", "GetGroupInviteLink", 10000,
+         [](const Action& a, const QString& result, const Who&) {
              ASSERT_FALSE(value(a, "code").isEmpty());
              EXPECT_EQ(result, u8("https://chat.whatsapp.com/") + value(a, "code"));
          }},
-        {"revokeGroupInviteLink", [](TScriptRequests& r) { r.revokeGroupInviteLink(kGroup); }, "revokeInvite",
-         nullptr, 0, [](const Action& a, const QString&) { EXPECT_EQ(value(a, "groupId"), kGroup); }},
-        {"setNewName", [](TScriptRequests& r) { r.setNewName(u8("Clube Brivo Lazer")); }, "setPushname",
-         nullptr, 0,
-         [](const Action& a, const QString&) { EXPECT_EQ(value(a, "name"), u8("Clube Brivo Lazer")); }},
-        {"setNewStatus", [](TScriptRequests& r) { r.setNewStatus(u8("Aberto das 8h às 18h ☀️")); },
+        {"revokeGroupInviteLink", [](TScriptRequests& r, const Who& w) { r.revokeGroupInviteLink(w.group); },
+         "revokeInvite", nullptr, 0,
+         [](const Action& a, const QString&, const Who& w) { EXPECT_EQ(value(a, "groupId"), w.group); }},
+        {"setNewName", [](TScriptRequests& r, const Who&) { r.setNewName(u8("Clube Brivo Lazer")); },
+         "setPushname", nullptr, 0,
+         [](const Action& a, const QString&, const Who&) {
+             EXPECT_EQ(value(a, "name"), u8("Clube Brivo Lazer"));
+         }},
+        {"setNewStatus",
+         [](TScriptRequests& r, const Who&) { r.setNewStatus(u8("Aberto das 8h às 18h ☀️")); },
          "setStatus", nullptr, 0,
-         [](const Action& a, const QString&) {
+         [](const Action& a, const QString&, const Who&) {
              EXPECT_EQ(value(a, "status"), u8("Aberto das 8h às 18h ☀️"));
          }},
-        {"getStatus", [](TScriptRequests& r) { r.getStatus(kCustomer); }, "getStatus", "GetStatusMessage",
-         10000,
-         [](const Action& a, const QString& result) {
-             EXPECT_EQ(value(a, "id"), kCustomer);
+        {"getStatus", [](TScriptRequests& r, const Who& w) { r.getStatus(w.customer); }, "getStatus",
+         "GetStatusMessage", 10000,
+         [](const Action& a, const QString& result, const Who& w) {
+             EXPECT_EQ(value(a, "id"), w.customer);
              const auto status = BuildFromText<TResponseStatusMessage>(unwrapped(result));
-             EXPECT_EQ(status->id, kCustomer);
+             EXPECT_EQ(status->id, w.customer);
              EXPECT_EQ(status->status, u8("Olá! Eu estou usando o WhatsApp."));
          }},
-        {"fGetMe", [](TScriptRequests& r) { r.fGetMe(); }, nullptr, "GetMe", 10000,
-         [](const Action&, const QString& result) {
+        {"fGetMe", [](TScriptRequests& r, const Who&) { r.fGetMe(); }, nullptr, "GetMe", 10000,
+         [](const Action&, const QString& result, const Who&) {
              const auto me = BuildFromText<TGetMeClass>(unwrapped(result));
              EXPECT_EQ(me->me, u8("5511900000000@c.us"));
              EXPECT_EQ(me->battery, 87);
@@ -551,96 +609,109 @@ std::vector<WapiCase> wapiCases() {
              ASSERT_NE(me->status, nullptr);
              EXPECT_EQ(me->status->id, u8("5511900000000@c.us"));
          }},
-        {"GetMyNumber", [](TScriptRequests& r) { r.GetMyNumber(); }, nullptr, "GetMyNumber", 10000,
-         [](const Action&, const QString& result) {
+        {"GetMyNumber", [](TScriptRequests& r, const Who&) { r.GetMyNumber(); }, nullptr, "GetMyNumber",
+         10000,
+         [](const Action&, const QString& result, const Who&) {
              EXPECT_EQ(BuildFromText<TResponseMyNumber>(result)->result, u8("5511900000000"));
          }},
-        {"GetBatteryLevel", [](TScriptRequests& r) { r.GetBatteryLevel(); }, nullptr, "GetBatteryLevel",
-         10000,
-         [](const Action&, const QString& result) {
+        {"GetBatteryLevel", [](TScriptRequests& r, const Who&) { r.GetBatteryLevel(); }, nullptr,
+         "GetBatteryLevel", 10000,
+         [](const Action&, const QString& result, const Who&) {
              EXPECT_EQ(BuildFromText<TResponseBattery>(result)->result, u8("87"));
          }},
-        {"CheckDelivered", [](TScriptRequests& r) { r.CheckDelivered(); }, nullptr, "getIsDelivered", 10000,
-         [](const Action&, const QString& result) {
+        {"CheckDelivered", [](TScriptRequests& r, const Who&) { r.CheckDelivered(); }, nullptr,
+         "getIsDelivered", 10000,
+         [](const Action&, const QString& result, const Who&) {
              // the last message the account sent and saw delivered went to a number of this suite
              EXPECT_TRUE(BuildFromText<TResponseIsDelivered>(result)->result.startsWith(u8("55119")))
                  << result.toStdString();
          }},
-        {"CheckIsConnected", [](TScriptRequests& r) { r.CheckIsConnected(); }, nullptr, "GetCheckIsConnected",
-         10000,
-         [](const Action&, const QString& result) {
+        {"CheckIsConnected", [](TScriptRequests& r, const Who&) { r.CheckIsConnected(); }, nullptr,
+         "GetCheckIsConnected", 10000,
+         [](const Action&, const QString& result, const Who&) {
              EXPECT_TRUE(BuildFromText<TResponseCheckIsConnected>(result)->result);
          }},
-        {"CheckIsValidNumber", [](TScriptRequests& r) { r.CheckIsValidNumber(kCustomer); }, "queryExists",
-         "GetCheckIsValidNumber", 10000,
-         [](const Action&, const QString& result) {
+        {"CheckIsValidNumber", [](TScriptRequests& r, const Who& w) { r.CheckIsValidNumber(w.customer); },
+         "queryExists", "GetCheckIsValidNumber", 10000,
+         [](const Action&, const QString& result, const Who& w) {
              const auto check = BuildFromText<TResponseCheckIsValidNumber>(result);
              EXPECT_TRUE(check->Result);
-             EXPECT_EQ(check->Number, kCustomer);
+             EXPECT_EQ(check->Number, w.customer);
          }},
-        {"CheckIsValidNumberAbsent", [](TScriptRequests& r) { r.CheckIsValidNumber(kAbsent); }, "queryExists",
-         "GetCheckIsValidNumber", 10000,
-         [](const Action& a, const QString& result) {
+        {"CheckIsValidNumberAbsent", [](TScriptRequests& r, const Who&) { r.CheckIsValidNumber(kAbsent); },
+         "queryExists", "GetCheckIsValidNumber", 10000,
+         [](const Action& a, const QString& result, const Who&) {
              EXPECT_FALSE(a->values.value(u8("exists")).toBool());
              EXPECT_FALSE(BuildFromText<TResponseCheckIsValidNumber>(result)->Result);
          }},
-        {"NewCheckIsValidNumber", [](TScriptRequests& r) { r.NewCheckIsValidNumber(u8("5511987654321")); },
+        {"NewCheckIsValidNumber",
+         [](TScriptRequests& r, const Who& w) { r.NewCheckIsValidNumber(w.customer.section(u'@', 0, 0)); },
          "queryExists", "NewCheckIsValidNumber", 10000,
-         [](const Action&, const QString& result) {
+         [](const Action&, const QString& result, const Who& w) {
              const auto check = BuildFromText<TReturnCheckNumber>(unwrapped(result));
-             EXPECT_EQ(check->id, kCustomer);
+             EXPECT_EQ(check->id, w.customer);
              EXPECT_TRUE(check->valid);
          }},
-        {"NewCheckIsValidNumberAbsent", [](TScriptRequests& r) { r.NewCheckIsValidNumber(kAbsent); },
-         "queryExists", "NewCheckIsValidNumber", 10000,
-         [](const Action&, const QString& result) {
+        {"NewCheckIsValidNumberAbsent",
+         [](TScriptRequests& r, const Who&) { r.NewCheckIsValidNumber(kAbsent); }, "queryExists",
+         "NewCheckIsValidNumber", 10000,
+         [](const Action&, const QString& result, const Who&) {
              EXPECT_FALSE(BuildFromText<TReturnCheckNumber>(unwrapped(result))->valid);
          }},
-        {"GetProfilePicThumbURL", [](TScriptRequests& r) { r.GetProfilePicThumbURL(kCustomer); },
-         "profilePic", "GetProfilePicThumb", 10000,
-         [](const Action&, const QString& result) {
+        {"GetProfilePicThumbURL",
+         [](TScriptRequests& r, const Who& w) { r.GetProfilePicThumbURL(w.customer); }, "profilePic",
+         "GetProfilePicThumb", 10000,
+         [](const Action&, const QString& result, const Who&) {
              const QByteArray png = QByteArray::fromBase64(
                  BuildFromText<TResponseGetProfilePicThumb>(result)->Base64.toLatin1());
              EXPECT_TRUE(png.startsWith("\x89PNG\r\n")) << result.left(60).toStdString();
          }},
-        {"GetAllContacts", [](TScriptRequests& r) { r.GetAllContacts(); }, nullptr, "GetAllContacts", 10000,
-         [](const Action&, const QString& result) {
+        {"GetAllContacts", [](TScriptRequests& r, const Who&) { r.GetAllContacts(); }, nullptr,
+         "GetAllContacts", 10000,
+         [](const Action&, const QString& result, const Who& w) {
              bool found = false;
              const auto contacts = BuildFromText<TRetornoAllContacts>(result);
              for (const auto& contact : contacts->result)
-                 found = found || (contact->id == kCustomer && contact->pushname == u8("Maria Souza"));
+                 found = found || (contact->id == w.customer && contact->pushname == u8("Maria Souza"));
              EXPECT_TRUE(found) << result.left(300).toStdString();
          }},
-        {"GetAllChats", [](TScriptRequests& r) { r.GetAllChats(); }, nullptr, "getAllChats", 10000,
-         [](const Action&, const QString& result) {
+        {"GetAllChats", [](TScriptRequests& r, const Who&) { r.GetAllChats(); }, nullptr, "getAllChats",
+         10000,
+         [](const Action&, const QString& result, const Who& w) {
              bool customer = false;
              bool group = false;
              const auto chats = BuildFromText<TChatList>(result);
              for (const auto& chat : chats->result) {
-                 customer = customer || (chat->id == kCustomer && !chat->isGroup);
-                 group = group || (chat->id == kGroup && chat->isGroup);
+                 customer = customer || (chat->id == chatOf(w.customer) && !chat->isGroup);
+                 group = group || (chat->id == w.group && chat->isGroup);
              }
              EXPECT_TRUE(customer && group) << result.left(300).toStdString();
          }},
-        {"listGroupContacts", [](TScriptRequests& r) { r.listGroupContacts(kGroup); }, nullptr,
+        {"listGroupContacts", [](TScriptRequests& r, const Who& w) { r.listGroupContacts(w.group); }, nullptr,
          "GetAllGroupContacts", 10000,
-         [](const Action&, const QString& result) {
-             EXPECT_TRUE(BuildFromText<TClassAllGroupContacts>(result)->result.split(u',').contains(kMember));
+         [](const Action&, const QString& result, const Who& w) {
+             EXPECT_TRUE(
+                 BuildFromText<TClassAllGroupContacts>(result)->result.split(u',').contains(w.member));
          }},
-        {"GetAllGroups", [](TScriptRequests& r) { r.GetAllGroups(); }, nullptr, "getAllGroups", 10000,
-         [](const Action&, const QString& result) {
-             EXPECT_TRUE(BuildFromText<TRetornoAllGroups>(result)->Numbers.contains(kGroup));
+        {"GetAllGroups", [](TScriptRequests& r, const Who&) { r.GetAllGroups(); }, nullptr, "getAllGroups",
+         10000,
+         [](const Action&, const QString& result, const Who& w) {
+             EXPECT_TRUE(BuildFromText<TRetornoAllGroups>(result)->Numbers.contains(w.group));
          }},
     };
 }
 
-class WapiRequest : public JsAbr, public ::testing::WithParamInterface<WapiCase> {};
+class WapiRequest : public JsAbr, public ::testing::WithParamInterface<std::tuple<WapiCase, Who>> {};
 
 TEST_P(WapiRequest, ReachesTheSimulatorOrAnswersUnderItsName) {
-    const WapiCase& c = GetParam();
+    const WapiCase& c = std::get<0>(GetParam());
+    const Who& w = std::get<1>(GetParam());
     const qsizetype mark = session->page->console().size();
     const qsizetype before = c.action ? session->simulator->actions(QString::fromLatin1(c.action)).size() : 0;
-    c.request(*session->requests);
+    const qsizetype queriesBefore = session->simulator->actions(u8("queryExists")).size();
+    // a fresh builder: it holds back a second read of chats or contacts until the first one is answered
+    TScriptRequests requests(*session->runner);
+    c.request(requests, w);
     std::optional<TSimAction> action;
     if (c.action) {
         action = session->actionAfter(before, QString::fromLatin1(c.action));
@@ -660,12 +731,25 @@ TEST_P(WapiRequest, ReachesTheSimulatorOrAnswersUnderItsName) {
                   0);
         result = envelope->result;
     }
-    c.check(action, result);
+    c.check(action, result, w);
+    if (action && action->type == u8("send")) {
+        // the client took the message from the sender the chat knows, and the network sent it
+        EXPECT_EQ(value(action, "result"), u8("ok")) << "from " << value(action, "from").toStdString();
+        if (!value(action, "chatId").endsWith(u8("@g.us")))
+            EXPECT_EQ(value(action, "chatId"), chatOf(w.customer));
+    }
+    if (w.lid && (!c.action || QLatin1String(c.action) != QLatin1String("queryExists")))
+        EXPECT_EQ(session->simulator->actions(u8("queryExists")).size(), queriesBefore)
+            << "the phone's LID is known in the page: no server query";
+    EXPECT_TRUE(session->simulator->actions(u8("moduleRun")).isEmpty()) << "a module nobody loaded was run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, WapiRequest, ::testing::ValuesIn(wapiCases()),
-                         [](const ::testing::TestParamInfo<WapiCase>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Templates, WapiRequest,
+                         ::testing::Combine(::testing::ValuesIn(wapiCases()),
+                                            ::testing::Values(kByPhone, kByLid)),
+                         [](const ::testing::TestParamInfo<std::tuple<WapiCase, Who>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 TEST_F(JsAbr, IsLoggedInAndTheQueriesWithoutAnAnswerRunInThePage) {
@@ -843,10 +927,6 @@ TEST(JsAbrLateModules, RequestsMadeBeforeTheModulesAppearSucceedOnceTheyDo) {
     Session session(options);
     ASSERT_TRUE(session.login());
     ASSERT_TRUE(session.inject());
-    EXPECT_FALSE(session.page->run(u8("!!window.Store.SendMsg")).toBool());
-    EXPECT_TRUE(
-        session.page->run(u8("!!window.Store.Chat && typeof window.Store.Chat.getModelsArray === 'function'"))
-            .toBool());
     session.simulator->customerMessage(kCustomer, u8("Maria"), u8("oi"));
     ASSERT_TRUE(waitFor(
         [&] {
@@ -862,7 +942,8 @@ TEST(JsAbrLateModules, RequestsMadeBeforeTheModulesAppearSucceedOnceTheyDo) {
     EXPECT_EQ(session.simulator->actions(u8("send")).first().values.value(u8("body")).toString(),
               u8("Bem-vinda!"));
     EXPECT_TRUE(waitFor([&] { return !session.simulator->actions(u8("createGroup")).isEmpty(); }, 10000));
-    EXPECT_TRUE(session.page->run(u8("!!window.Store.SendMsg")).toBool());
+    // while the modules were missing, the script's lookups ran none of the lazily registered ones
+    EXPECT_TRUE(session.simulator->actions(u8("moduleRun")).isEmpty());
 }
 
 // A client whose seen action moved to another module name: the script finds it by its shape (sendSeen
@@ -892,4 +973,140 @@ TEST(JsAbrShapes, AModuleUnderANewNameIsFoundByItsShapeAndALookAlikeIsNot) {
     EXPECT_EQ(session.simulator->actions(u8("seen")).first().values.value(u8("chatId")).toString(),
               kCustomer);
     EXPECT_EQ(session.page->run(u8("window.__decoy")).toInt(), 0);
+}
+
+// ---- Drills against the client's harder contracts, each on a fresh page.
+
+namespace {
+
+std::unique_ptr<Session> loggedInWithScript(TWhatsAppSimulator::Options options = Session::quickOptions()) {
+    auto session = std::make_unique<Session>(options);
+    if (!session->login() || !session->inject())
+        return nullptr;
+    return session;
+}
+
+bool chatLoaded(Session& session, const QString& chatId) {
+    return waitFor(
+        [&] {
+            return session.page->run(u8("!!require('WAWebCollections').Chat.get('%1')").arg(chatId)).toBool();
+        },
+        5000);
+}
+
+} // namespace
+
+// One send whose network result never comes is reported failed once its time limit runs out, and the sends
+// after it, to any customer, go out meanwhile.
+TEST(JsAbrDrills, AStuckSendNeitherHoldsTheNextOnesNorPassesForSent) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    sim.customerMessage(kCustomer, u8("Maria"), u8("oi"));
+    sim.customerMessage(kMember, u8("Membro"), u8("oi"));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer) && chatLoaded(*session, kMember));
+    session->page->run(u8("window.WAPI.sendTimeLimitMs = 1500; true"));
+    sim.holdSends(1);
+    const qsizetype mark = session->page->console().size();
+    session->page->run(
+        u8("window.__stuck = 'pending';"
+           " window.WAPI.sendMessageToID('%1', 'primeira').then(function (r) { window.__stuck = r; });"
+           " true")
+            .arg(kCustomer));
+    session->requests->Send(kMember, u8("segunda"));
+    ASSERT_TRUE(waitFor([&] { return sim.actions(u8("send")).size() >= 2; }, 10000))
+        << session->page->console().mid(mark).join(u8("\n")).toStdString();
+    EXPECT_EQ(sim.actions(u8("send"))[0].values.value(u8("result")).toString(), u8("held"));
+    EXPECT_EQ(sim.actions(u8("send"))[1].values.value(u8("body")).toString(), u8("segunda"));
+    ASSERT_TRUE(waitFor(
+        [&] { return session->page->run(u8("String(window.__stuck)")).toString() != u8("pending"); }, 10000));
+    EXPECT_EQ(session->page->run(u8("String(window.__stuck)")).toString(), u8("false"))
+        << "reported as failed";
+    EXPECT_TRUE(session->page->console().mid(mark).join(u8("\n")).contains(u8("sendMessageToID")));
+}
+
+// After a restart the chat holds only its last messages: the unread ones written while the program was down
+// are all reported, oldest first, and the notification after them is not.
+TEST(JsAbrDrills, ARestartReportsEveryUnreadMessageIncludingTheOnesNotLoadedYet) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    QStringList ids;
+    for (const char* text : {"um", "dois", "três", "quatro"})
+        ids.append(sim.customerMessage(kCustomer, u8("Maria"), u8(text)));
+    sim.notice(kCustomer);
+    ASSERT_TRUE(session->page->reloadPage());
+    ASSERT_TRUE(waitFor([&] { return session->socketState() == u8("CONNECTED"); }, 10000));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    EXPECT_LT(session->page->run(u8("require('WAWebCollections').Chat.get('%1').msgs.length").arg(kCustomer))
+                  .toInt(),
+              4)
+        << "the restart left earlier messages unloaded";
+    ASSERT_TRUE(session->inject());
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    const auto raw = session->envelopeAfter(mark, u8("getUnreadMessages"), 10000,
+                                            [&](const QString& line) { return line.contains(ids.last()); });
+    ASSERT_TRUE(raw.has_value());
+    const auto list = BuildFromText<TChatList>(BuildFromText<TResponseConsoleMessage>(*raw)->result);
+    QStringList reported;
+    for (const auto& chat : list->result)
+        for (const auto& message : chat->messages)
+            reported.append(message->id);
+    EXPECT_EQ(reported.join(u8(" ")).toStdString(), ids.join(u8(" ")).toStdString());
+    session->requests->StopMonitor();
+}
+
+// A person whose privacy allows invites only: the client's nested answer carries 403, and the request says
+// it failed instead of reporting them added.
+TEST(JsAbrDrills, ARefusedGroupAddIsReportedAsARefusal) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    sim.customerMessage(kMember, u8("Membro"), u8("oi grupo"), kGroup);
+    ASSERT_TRUE(chatLoaded(*session, kGroup));
+    sim.refuseGroupAdds(kNewMember);
+    const qsizetype mark = session->page->console().size();
+    const QString result =
+        session->page->await(u8("window.WAPI.addParticipant('%1', '%2')").arg(kGroup, kNewMember), 15000);
+    EXPECT_EQ(result, u8("false"));
+    ASSERT_EQ(sim.actions(u8("addParticipant")).size(), 1);
+    EXPECT_EQ(sim.actions(u8("addParticipant"))[0].values.value(u8("code")).toInt(), 403);
+    EXPECT_TRUE(session->page->console().mid(mark).join(u8("\n")).contains(u8("403")));
+}
+
+// The logout request unlinks the device at the server, and the page goes back to the QR code.
+TEST(JsAbrDrills, LogoutUnlinksTheDevice) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->simulator->sessionCount(), 1);
+    session->requests->Logout();
+    EXPECT_TRUE(waitFor([&] { return session->simulator->sessionCount() == 0; }, 10000));
+    EXPECT_EQ(session->simulator->actions(u8("logout")).size(), 1);
+    EXPECT_TRUE(waitFor([&] { return session->socketState() == u8("UNPAIRED"); }, 10000));
+}
+
+// The script leaves on window only what the program calls.
+TEST(JsAbrDrills, OnlyTheProgramsGlobalsAreLeftOnWindow) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    Session session;
+    ASSERT_TRUE(session.login());
+    session.page->run(u8("window.__before = Object.getOwnPropertyNames(window); true"));
+    ASSERT_TRUE(session.inject());
+    // called directly: the program's template assigns its argument to a global of its own
+    session.page->run(u8("startMonitor(1); true"));
+    letRun(1500);
+    const QStringList added =
+        session.page
+            ->run(u8("Object.getOwnPropertyNames(window).filter(function (n) {"
+                     " return window.__before.indexOf(n) < 0 && n !== '__before'; }).sort().join(',')"))
+            .toString()
+            .split(u',', Qt::SkipEmptyParts);
+    EXPECT_EQ(added.join(u8(",")).toStdString(),
+              "SetConsoleMessage,WAPI,getMyNumber,startMonitor,stopMonitor");
+    session.requests->StopMonitor();
 }

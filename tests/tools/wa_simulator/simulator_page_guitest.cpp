@@ -159,10 +159,18 @@ TEST_F(SimulatorPage, AReloadRestoresTheSessionAndTheLogoutTemplateEndsIt) {
     EXPECT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
     EXPECT_FALSE(qrShown());
 
-    // the program's logout request
+    // the program's logout request, through the command script; clearing localStorage alone would log nothing
+    // out
+    page->run(u8("localStorage.clear(); true"));
+    ASSERT_TRUE(page->reloadPage());
+    ASSERT_TRUE(waitFor([&] { return loggedIn(); }, 10000)) << "the session is not kept in localStorage";
+    QFile script(QString::fromUtf8(CHATBOT_JS_ABR));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    page->run(QString::fromUtf8(script.readAll()));
     page->clearTitles();
     page->run(QString::fromUtf16(FrmConsole_JS_VAR_Logout));
     EXPECT_TRUE(waitFor([&] { return qrShown(); }, 15000));
+    EXPECT_EQ(simulator->sessionCount(), 0) << "the device is unlinked at the server";
     letRun(1000);
     EXPECT_LE(page->titleChanges(), 3) << page->titles().join(u8(" ¦ ")).toStdString();
 }

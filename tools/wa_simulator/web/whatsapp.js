@@ -5,7 +5,44 @@
 (function () {
   'use strict';
 
-  var SESSION_KEY = 'WASimSessao';
+  // real client: the session lives in IndexedDB, not in localStorage, so clearing localStorage logs nothing
+  // out (W:src/Client.js logout, notes P9)
+  function sessionStore(mode, operation) {
+    return new Promise(function (resolve) {
+      var open;
+      try {
+        open = indexedDB.open('WASimSessao', 1);
+      } catch (e) {
+        resolve(null);
+        return;
+      }
+      open.onupgradeneeded = function () { open.result.createObjectStore('sessao'); };
+      open.onerror = function () { resolve(null); };
+      open.onsuccess = function () {
+        var db = open.result;
+        var transaction = db.transaction('sessao', mode);
+        var request = operation(transaction.objectStore('sessao'));
+        transaction.oncomplete = function () {
+          db.close();
+          resolve(request.result || null);
+        };
+        transaction.onerror = transaction.onabort = function () {
+          db.close();
+          resolve(null);
+        };
+      };
+    });
+  }
+
+  function readSession() {
+    return sessionStore('readonly', function (store) { return store.get('token'); });
+  }
+
+  function writeSession(token) {
+    return sessionStore('readwrite', function (store) {
+      return token ? store.put(token, 'token') : store.delete('token');
+    });
+  }
 
   // ---------------------------------------------------------------------------------------------------------
   // Module system: factories are registered up front and run on first require.
@@ -45,6 +82,21 @@
   __d('__debug', [], function (global, req, module) {
     module.exports = { modulesMap: modulesMap };
   });
+
+  // real client: the map holds thousands of factories registered up front and run lazily; running one the
+  // client never asked for has side effects and logs errors (D, notes P7). These fail loudly when run.
+  function unrequestedFactory(name) {
+    return function () {
+      unrequestedRuns++;
+      console.error('[sim] a module the client never loaded was run: ' + name);
+      if (unrequestedRuns <= 3 && session) api('moduleRun', { name: name }).catch(function () {});
+      throw new Error('WAWebLogger: unexpected early initialisation of ' + name);
+    };
+  }
+  for (var lazy = 0; lazy < 3000; lazy++) {
+    var lazyName = 'WAWebLazyFeature' + ('000' + lazy).slice(-4);
+    __d(lazyName, [], unrequestedFactory(lazyName));
+  }
   window.__d = __d;
   window.require = require;
 
@@ -215,9 +267,21 @@
     return new Wid(text);
   }
 
+  // real client: MsgKey accepts one form only, {from, to, id, participant?, selfDir} or {fromMe, remote, id,
+  // participant?}; both at once throw (module WAWebMsgKey, notes P1)
   function MsgKey(fields) {
-    this.fromMe = fields.fromMe !== undefined ? !!fields.fromMe : fields.selfDir === 'out';
-    this.remote = fields.remote || fields.to;
+    var outward = fields.from !== undefined || fields.to !== undefined || fields.selfDir !== undefined;
+    var inward = fields.fromMe !== undefined || fields.remote !== undefined;
+    if (outward && inward) throw new Error('MsgKey error: unclear which constructor to use');
+    if (!outward && !inward) throw new Error('MsgKey error: missing fields');
+    if (outward) {
+      this.fromMe = fields.selfDir === 'out';
+      this.remote = this.fromMe ? fields.to : fields.from;
+      this.from = fields.from instanceof Wid ? fields.from : createWid(fields.from);
+    } else {
+      this.fromMe = !!fields.fromMe;
+      this.remote = fields.remote;
+    }
     if (!(this.remote instanceof Wid)) this.remote = createWid(this.remote);
     this.id = String(fields.id);
     this.participant = fields.participant ? createWid(fields.participant) : undefined;
@@ -245,7 +309,12 @@
   var Socket = new Model({ state: 'OPENING', hasSynced: false });
   Socket.takeover = function () { return api('takeover').catch(function () {}); };
   Socket.reconnect = function () { return Promise.resolve(); };
-  Socket.logout = function () { sair(); };
+  Socket.logout = function () {
+    return api('logout').catch(function () {}).then(function () {
+      Cmd.trigger('logout');
+      sair();
+    });
+  };
   var Conn = new Model({ ref: '', refTTL: 20000, pushname: '', platform: 'android', battery: undefined,
                          plugged: false, wid: undefined });
   Conn.canSetMyPushname = function () { return true; };
@@ -281,6 +350,12 @@
 
   var session = null;
   var me = null;
+  var meLid = null;
+  // The client's phone <-> LID mapping (WAWebApiContact); a LID whose phone the client cannot tell maps to null.
+  var phoneByLid = new Map();
+  var lidByPhone = new Map();
+  var loadedAfterRestart = 0;
+  var unrequestedRuns = 0;
   var logged = false;
   var lastSeq = 0;
   var queriedWids = new Set();
@@ -316,7 +391,9 @@
       contact = Contact.add(new ContactModel({
         id: wid, name: undefined, pushname: pushname || undefined, shortName: undefined,
         isMe: me ? wid._serialized === me._serialized : false, isUser: wid.isUser(), isGroup: wid.isGroup(),
-        isWAContact: true, isMyContact: false, isBusiness: false, type: 'in', verifiedName: undefined
+        isWAContact: true, isMyContact: false, isBusiness: false, type: 'in', verifiedName: undefined,
+        phoneNumber: wid.isLid() && phoneByLid.get(wid._serialized) ? createWid(phoneByLid.get(wid._serialized))
+          : undefined
       }));
     } else if (pushname && contact.pushname !== pushname) {
       contact.set({ pushname: pushname });
@@ -329,7 +406,8 @@
     var meta = GroupMetadata.get(wid);
     if (!meta) {
       meta = GroupMetadata.add(new Model({ id: wid, subject: header.nome, owner: me, creation: header.t || 0,
-                                           desc: '', restrict: false, announce: false }));
+                                           desc: '', restrict: false, announce: false,
+                                           isLidAddressingMode: !!header.enderecoLid }));
       meta.participants = new Collection();
     }
     var seen = new Set();
@@ -359,7 +437,7 @@
       if (wid.isGroup()) chat.groupMetadata = groupMetadataFor(wid._serialized, header);
       Chat.add(chat);
     } else if (wid.isGroup()) {
-      groupMetadataFor(wid._serialized, header);
+      groupMetadataFor(wid._serialized, header).set({ isLidAddressingMode: !!header.enderecoLid });
       chat.set({ isReadOnly: !!header.somenteLeitura });
     }
     return chat;
@@ -375,7 +453,8 @@
       t: m.t, from: m.doBot ? me : (chatWid.isGroup() ? chatWid : author),
       to: m.doBot ? chatWid : me, author: chatWid.isGroup() ? author : undefined,
       notifyName: m.doBot ? '' : (m.nomeAutor || ''), self: m.doBot ? 'out' : 'in', ack: m.doBot ? 2 : 0,
-      isNewMsg: !!isNew, local: false, star: false, isForwarded: false
+      isNewMsg: !!isNew, local: false, star: false, isForwarded: false,
+      isNotification: ['e2e_notification', 'notification', 'notification_template', 'gp2'].indexOf(m.tipo) >= 0
     };
     if (m.tipo === 'location') {
       attributes.lat = m.lat;
@@ -505,20 +584,35 @@
   // ---------------------------------------------------------------------------------------------------------
   // Login, sync and logout.
 
-  function loadState(estado) {
+  function learnLid(lid, phone) {
+    if (!lid) return;
+    phoneByLid.set(lid, phone || null);
+    if (phone) lidByPhone.set(phone, lid);
+  }
+
+  function loadState(estado, restored) {
     me = createWid(estado.eu.id);
+    meLid = estado.eu.lid ? createWid(estado.eu.lid) : null;
+    (estado.lids || []).forEach(function (l) { learnLid(l.lid, l.telefone); });
     Conn.set({ pushname: estado.eu.pushname, platform: estado.eu.plataforma, battery: estado.eu.bateria,
                plugged: !!estado.eu.carregando, wid: me });
     contactFor(me._serialized, estado.eu.pushname).set({ isMe: true });
     (estado.contatos || []).forEach(function (c) { contactFor(c.id, c.pushname); });
     (estado.chats || []).forEach(function (header) {
       var chat = chatFor(header);
-      (header.mensagens || []).forEach(function (m) { addMessage(chat, msgFromServer(m, false)); });
+      var list = header.mensagens || [];
+      // real client: after a restart chat.msgs holds only the last messages; earlier ones come with
+      // WAWebChatLoadMessages.loadEarlierMsgs (W:src/structures/Chat.js:203-245, notes P8)
+      var keep = restored && estado.carregadasAposReinicio > 0 ? estado.carregadasAposReinicio : list.length;
+      chat._earlier = list.slice(0, Math.max(0, list.length - keep));
+      list.slice(list.length - Math.min(keep, list.length)).forEach(function (m) {
+        addMessage(chat, msgFromServer(m, false));
+      });
       chat.set({ unreadCount: header.naoLidas || 0 });
     });
   }
 
-  function enter(estado) {
+  function enter(estado, restored) {
     logged = true;
     removeQr();
     view('tela-carregando');
@@ -528,7 +622,7 @@
     return wait(300).then(function () {
       Socket.set({ state: 'OPENING' });
       document.title = 'Sincronizando… | WhatsApp';
-      loadState(estado);
+      loadState(estado, !!restored);
       return wait(300);
     }).then(function () {
       document.title = 'Carregando conversas… | WhatsApp';
@@ -549,12 +643,14 @@
   }
 
   function start() {
-    session = localStorage.getItem(SESSION_KEY);
-    fetchState().then(function (estado) {
+    readSession().then(function (token) {
+      session = token;
+      return fetchState();
+    }).then(function (estado) {
       lastSeq = estado.seq;
       listen();
-      if (session && estado.logado) return enter(estado);
-      if (session) localStorage.removeItem(SESSION_KEY);
+      if (session && estado.logado) return enter(estado, true);
+      if (session) writeSession(null);
       session = null;
       showQr(estado.qr.ref);
     }).catch(function () {
@@ -565,14 +661,14 @@
   function login(token, ref) {
     if (logged || Conn.ref !== ref) return;
     session = token;
-    localStorage.setItem(SESSION_KEY, token);
-    fetchState().then(enter);
+    writeSession(token).then(fetchState).then(enter);
   }
 
   function sair() {
     Socket.set({ state: 'UNPAIRED' });
-    localStorage.removeItem(SESSION_KEY);
-    setTimeout(function () { location.reload(); }, 500);
+    writeSession(null).then(function () {
+      setTimeout(function () { location.reload(); }, 500);
+    });
   }
 
   // ---------------------------------------------------------------------------------------------------------
@@ -580,6 +676,7 @@
 
   function onMessage(event) {
     var m = event.mensagem;
+    if (event.lid) learnLid(event.lid.lid, event.lid.telefone);
     var chat = chatFor(event.chat);
     if (!m.doBot) contactFor(m.autor, m.nomeAutor);
     var known = chat.msgs.find(function (x) { return x.id.id === m.chave && x.id.fromMe === !!m.doBot; });
@@ -594,9 +691,13 @@
     updateTitle();
   }
 
+  // real client: on the native VoIP stack an incoming call only becomes the collection's activeCall
+  // (change:activeCall); it is never added (J#3557, notes P11)
   function onCall(call) {
-    Call.add(new Model({ id: call.id, peerJid: createWid(call.de), offerTime: call.t, isVideo: !!call.video,
-                         isGroup: false, outgoing: false, canHandleLocally: true, webClientShouldHandle: true }));
+    var model = new Model({ id: call.id, peerJid: createWid(call.de), offerTime: call.t, isVideo: !!call.video,
+                            isGroup: false, outgoing: false, canHandleLocally: true, webClientShouldHandle: true });
+    Call.activeCall = model;
+    Emitter.prototype.trigger.call(Call, 'change:activeCall', Call, model);
   }
 
   function handleEvent(event) {
@@ -657,7 +758,7 @@
   __d('WAWebUserPrefsMeUser', [], function (g, r, module) {
     module.exports = {
       getMaybeMePnUser: function () { return me || undefined; },
-      getMaybeMeLidUser: function () { return undefined; },
+      getMaybeMeLidUser: function () { return meLid || undefined; },
       getMePnUserOrThrow: function () { if (!me) throw new Error('not logged in'); return me; }
     };
   });
@@ -676,11 +777,58 @@
   __d('WAWebFrontendContactGetters', [], function (g, r, module) {
     module.exports = { getIsMyContact: function (c) { return !!c.isMyContact; } };
   });
+  // real client: a customer's phone behind an @lid id, and the LID behind a phone, come from the contact
+  // API; either may be unknown (W:Utils.js:1665-1695, notes P2)
+  __d('WAWebApiContact', [], function (g, r, module) {
+    module.exports = {
+      getPhoneNumber: function (wid) {
+        var key = keyOf(wid);
+        var phone = phoneByLid.get(key);
+        return phone ? createWid(phone) : undefined;
+      },
+      getCurrentLid: function (wid) {
+        var lid = lidByPhone.get(keyOf(wid));
+        return lid ? createWid(lid) : undefined;
+      }
+    };
+  });
+  __d('WAWebWidToJid', [], function (g, r, module) {
+    function check(wid) {
+      if (!(wid instanceof Wid)) throw new TypeError('widToJid expects a Wid');
+      return wid;
+    }
+    module.exports = {
+      widToUserJid: function (wid) {
+        check(wid);
+        return wid.server === 'c.us' ? wid.user + '@s.whatsapp.net' : wid._serialized;
+      },
+      widToGroupJid: function (wid) { return check(wid)._serialized; }
+    };
+  });
+  __d('WAWebChatLoadMessages', [], function (g, r, module) {
+    module.exports = {
+      // Loads up to 50 earlier messages into the chat; answers them (empty when there are none left).
+      loadEarlierMsgs: function (chat, msgs) {
+        requireChatModel(chat);
+        if (msgs !== undefined && msgs !== chat.msgs) return Promise.reject(new TypeError('not the chat\'s messages'));
+        var earlier = chat._earlier || [];
+        var batch = earlier.splice(Math.max(0, earlier.length - 50));
+        return wait(50).then(function () {
+          var added = batch.map(function (m) { return addMessage(chat, msgFromServer(m, false)); });
+          // earlier messages go before the loaded ones, whatever their time stamps
+          chat.msgs._models = added.concat(chat.msgs._models.filter(function (m) { return added.indexOf(m) < 0; }));
+          return added;
+        });
+      }
+    };
+  });
   __d('WAWebFindChatAction', [], function (g, r, module) {
     module.exports = {
       // Answers a plain reference to the chat, as the real action may; callers re-read it from Chat.
       findOrCreateLatestChat: function (wid, origin) {
         wid = createWid(wid);
+        // real client: the chat of a phone whose LID is known is the @lid chat (J chat/functions/find.ts)
+        if (wid.server === 'c.us' && lidByPhone.has(wid._serialized)) wid = createWid(lidByPhone.get(wid._serialized));
         var chat = Chat.get(wid);
         if (!chat) {
           if (wid.isUser() && !queriedWids.has(wid._serialized) && !Contact.get(wid)) {
@@ -703,11 +851,14 @@
           return Promise.reject(new TypeError("Cannot read properties of undefined (reading 'markedUnread')"));
         }
         requireChatModel(chat);
+        // real client: nothing happens for a chat with no unread count, no pending seen count and not marked
+        // unread (module WAWebUpdateUnreadChatAction, notes P10)
+        if (chat.unreadCount === 0 && !chat.pendingSeenCount) return Promise.resolve();
         var available = !!Stream.available;
-        return api('seen', { chatId: chat.id._serialized, available: available }).then(function () {
-          chat.set({ unreadCount: 0 });
-          updateTitle();
-        });
+        // the chat reads as read at once; a second mark meanwhile finds nothing to mark
+        chat.set({ unreadCount: 0 });
+        updateTitle();
+        return api('seen', { chatId: chat.id._serialized, available: available });
       },
       markUnread: function (chat, unread) {
         requireChatModel(chat).set({ unreadCount: unread ? -1 : 0 });
@@ -748,6 +899,7 @@
       return api('queryExists', { id: wid._serialized }).then(function (answer) {
         if (!answer.exists) return { wid: undefined };
         queriedWids.add(wid._serialized);
+        if (answer.lid) learnLid(answer.lid, wid._serialized);
         return { wid: wid, biz: false };
       });
     }
@@ -768,8 +920,13 @@
   });
   __d('WAWebContactProfilePicThumbBridge', [], function (g, r, module) {
     module.exports = {
-      requestProfilePicFromServer: function (chatOrWid) {
-        var id = keyOf(chatOrWid && chatOrWid.id ? chatOrWid.id : chatOrWid);
+      // real client: takes the contact or chat model since 2.3000.1034530777; a Wid has no .id and fails
+      // (W commit d933a088, notes P5)
+      requestProfilePicFromServer: function (chatOrContact) {
+        if (!(chatOrContact instanceof ChatModel || chatOrContact instanceof ContactModel)) {
+          return Promise.reject(new TypeError("Cannot read properties of undefined (reading 'isLid')"));
+        }
+        var id = keyOf(chatOrContact.id);
         return api('profilePic', { id: id }).then(function (a) {
           return { eurl: a.eurl, previewEurl: a.eurl, tag: String(Date.now()) };
         });
@@ -812,6 +969,24 @@
     }
   }
 
+  function isLidAddressed(chat) {
+    return chat.id.isLid() || !!(chat.groupMetadata && chat.groupMetadata.isLidAddressingMode);
+  }
+
+  // The sender the chat knows the account by: its LID in @lid chats and groups addressed by LID.
+  function senderFor(chat) {
+    return isLidAddressed(chat) && meLid ? meLid : me;
+  }
+
+  // real client: a phone sender in an @lid chat or a group addressed by LID shows as "unknown user"
+  // (W:Utils.js:~425-441, J generateMessageID, notes P2/P3)
+  function unknownSender(chat, props) {
+    var expected = keyOf(senderFor(chat));
+    if (keyOf(props.from) !== expected) return true;
+    if (props.id.from && keyOf(props.id.from) !== expected) return true;
+    return chat.id.isGroup() && isLidAddressed(chat) && keyOf(props.id.participant) !== expected;
+  }
+
   function deliver(chat, props, dataUrl) {
     var proto = protoOf(props);
     var values = {
@@ -819,14 +994,16 @@
       caption: props.caption, fileName: props.filename, mimetype: props.mimetype, lat: props.lat, lng: props.lng,
       loc: props.loc, vcardFormattedName: props.vcardFormattedName, pollName: props.pollName,
       pollOptions: props.pollOptions ? props.pollOptions.map(function (o) { return o.name; }) : undefined,
-      matchedText: props.matchedText, dataUrl: dataUrl,
+      matchedText: props.matchedText, dataUrl: dataUrl, from: keyOf(props.from),
+      remetenteDesconhecido: unknownSender(chat, props),
       stanzaType: require('WAWebE2EProtoUtils').typeAttributeFromProtobuf(proto),
       mediaType: require('WAWebBackendJobsCommon').mediaTypeFromProtobuf(proto)
     };
     var msg = addMessage(chat, new MsgModel(Object.assign({ ack: 0, self: 'out', isNewMsg: true, local: true }, props,
                                                           { to: chat.id })));
     updateTitle();
-    return api('send', values).then(function () {
+    return api('send', values).then(function (answer) {
+      if (answer.semResultado) return new Promise(function () {}); // the network result never comes
       msg.set({ ack: 1 });
       setTimeout(function () { msg.set({ ack: 2 }); }, 50);
       return { messageSendResult: 'OK' };
@@ -880,7 +1057,9 @@
     var options = args.options || {};
     return this._prepared.then(function (mediaData) {
       var props = {
-        id: new MsgKey({ fromMe: true, remote: chat.id, id: MsgKey.newId() }), from: me, t: Math.floor(Date.now() / 1000),
+        id: new MsgKey({ fromMe: true, remote: chat.id, id: MsgKey.newId(),
+                         participant: chat.id.isGroup() ? senderFor(chat) : undefined }),
+        from: senderFor(chat), t: Math.floor(Date.now() / 1000),
         type: mediaData.type, caption: options.caption || undefined, filename: options.filename || self._opaque._file.name,
         mimetype: mediaData.mimetype, body: ''
       };
@@ -972,20 +1151,27 @@
     });
     __d('WASmaxGroupsAddParticipantsRPC', [], function (g, r, module) {
       module.exports = {
+        // real client: JID strings (WAWebWidToJid), not Wid objects; the answer nests each participant's
+        // error under addParticipantsParticipantMixins.value.error (W:Utils.js:1395, notes P4)
         sendAddParticipantsRPC: function (args) {
-          if (!args || !Array.isArray(args.participantArgs) || !args.iqTo) {
-            return Promise.reject(new TypeError('sendAddParticipantsRPC expects {participantArgs, iqTo}'));
+          if (!args || !Array.isArray(args.participantArgs) || typeof args.iqTo !== 'string' ||
+              args.participantArgs.some(function (p) { return !p || typeof p.participantJid !== 'string'; })) {
+            return Promise.reject(new TypeError('sendAddParticipantsRPC expects JID strings'));
           }
-          var groupId = keyOf(args.iqTo);
+          var groupId = args.iqTo;
           return Promise.all(args.participantArgs.map(function (p) {
-            var jid = keyOf(p.participantJid);
-            return api('addParticipant', { groupId: groupId, participant: jid }).then(function (a) {
+            var jid = p.participantJid;
+            var wid = createWid(jid);
+            return api('addParticipant', { groupId: groupId, participant: wid._serialized }).then(function (a) {
               if (a.code === 200) {
                 refreshGroup(groupId, function (list) {
-                  list.add(new Model({ id: createWid(jid), isAdmin: false, isSuperAdmin: false }));
+                  list.add(new Model({ id: wid, isAdmin: false, isSuperAdmin: false }));
                 });
+                return { participantJid: jid };
               }
-              return { participantJid: jid, error: a.code === 200 ? undefined : a.code };
+              return { participantJid: jid,
+                       addParticipantsParticipantMixins: { name: 'AddParticipantsParticipantError',
+                                                           value: { error: String(a.code) } } };
             });
           })).then(function (list) {
             return { name: 'AddParticipantsResponseSuccess', value: { addParticipant: list } };

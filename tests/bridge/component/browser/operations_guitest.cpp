@@ -228,7 +228,8 @@ std::vector<Step> steps() {
          }},
         {"SendWithStageMarksReadAndDeletes",
          [](T& t) { t.component->Send(s(chat), s("Até logo"), s("9")); },
-         {"send", "seen", "seen", "delete"},
+         // the second read mark finds the chat read already: the client does nothing with it
+         {"send", "seen", "delete"},
          [](T& t) { EXPECT_EQ(t.last("delete")[u8("chatId")].toString(), s(chat)); }},
         {"CreateGroup",
          [](T& t) { t.component->createGroup(s("Sócios do clube"), s(typed)); },
@@ -415,6 +416,9 @@ std::vector<Step> steps() {
 TEST_F(OperationsTest, EveryOperationReachesThePageWithItsValues) {
     for (const Step& step : steps()) {
         SCOPED_TRACE(step.name);
+        // The customer has just written: the web client ignores a read mark on a chat with nothing unread.
+        sim->customerMessage(u8("5511987654321"), u8("Cliente Teste"), u8("oi"));
+        letRun(500);
         sim->clearActions();
         answers.clear();
         step.call(*this);
