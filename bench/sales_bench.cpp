@@ -2,8 +2,9 @@
 // Web simulator and the payment provider double as programs of their own (so their memory is not counted
 // here), and the private MariaDB server. Twenty customers buy at once; each finished customer is replaced by
 // a new, distinct one. Prints sales per minute, the bot's reply latency (median and 99th percentile), the
-// longest stall of the GUI thread and the resident memory of this process (and of the browser's own
-// processes) at each milestone of purchases.
+// longest stall of the GUI thread in each phase (login, selling, customers leaving) beside its 50 ms goal,
+// and the resident memory of this process (and of the browser's own processes) at each milestone of
+// purchases.
 //
 //   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--inatividade 10000]
 //               [--pix-intervalo 500] [--pix-espacamento 1]
@@ -424,6 +425,21 @@ bool Aguardar(const std::function<bool()>& condicao, int limiteMs) {
     return condicao();
 }
 
+// The longest stall of the GUI thread in each phase, beside the goal (waits for a CPU taken off).
+void ImprimirParadas(const Vigia& vigia) {
+    std::printf("longest GUI stall per phase (goal %d ms):\n", vigia.Limite());
+    for (auto it = vigia.MaiorPorFase().cbegin(); it != vigia.MaiorPorFase().cend(); ++it) {
+        qsizetype acima = 0;
+        for (const Vigia::Parada& p : vigia.Paradas())
+            acima += p.fase == it.key() ? 1 : 0;
+        std::printf("  %-24s %5lld ms  %s (%lld stalls over the goal)\n", qPrintable(it.key()),
+                    static_cast<long long>(it.value()), it.value() <= vigia.Limite() ? "met   " : "MISSED",
+                    static_cast<long long>(acima));
+    }
+    std::printf("longest raw lateness (waits for a CPU included): %lld ms\n",
+                static_cast<long long>(vigia.MaiorBruto()));
+}
+
 void Escanear(QNetworkAccessManager& rede, const QUrl& simulador) {
     QUrl url = simulador;
     url.setPath(u"/api/controle/escanear"_s);
@@ -463,6 +479,10 @@ int Executar(const Opcoes& opcoes) {
         return 1;
     aplicacao.Iniciar();
     TfrmPrincipal& janela = *aplicacao.Janela();
+    // Watched from the window's first moments: the browser engine starts on the GUI thread during the login.
+    Vigia vigia(Vigia::kMetaMs);
+    vigia.setFase(u"login (browser start)"_s);
+    vigia.Iniciar();
     janela.SpeedButton1Click();
     QNetworkAccessManager rede;
     QElapsedTimer login;
@@ -481,8 +501,7 @@ int Executar(const Opcoes& opcoes) {
                 static_cast<long long>(RssDescendentesKb()));
     std::fflush(stdout);
 
-    Vigia vigia(50);
-    vigia.Iniciar();
+    vigia.setFase(u"selling"_s);
     QThread thread;
     auto* clientela = new Clientela(opcoes, baseSimulador, enderecoPsp); // deleted on its thread
     clientela->moveToThread(&thread);
@@ -512,6 +531,7 @@ int Executar(const Opcoes& opcoes) {
             clientela->deleteLater();
         },
         Qt::BlockingQueuedConnection);
+    vigia.setFase(u"customers leaving"_s);
     thread.quit();
     thread.wait();
     vigia.Parar();
@@ -527,8 +547,7 @@ int Executar(const Opcoes& opcoes) {
     std::printf("payment to entrance code: median %lld ms, p99 %lld ms\n",
                 static_cast<long long>(Percentil(r.aprovacoes, 0.5)),
                 static_cast<long long>(Percentil(r.aprovacoes, 0.99)));
-    std::printf("longest GUI stall while selling: %lld ms (%lld stalls over 50 ms)\n",
-                static_cast<long long>(vigia.Maior()), static_cast<long long>(vigia.Paradas().size()));
+    ImprimirParadas(vigia);
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #include "bot/TBotConversa.h"
 
 TBotConversa::TBotConversa(QObject* owner) : QObject(owner), FTimerSleep(new QTimer(this)) {
+    // Precise: a coarse timer may move the end of a conversation by up to 5 % of the idle time (whole seconds
+    // for a period of minutes), and the time left would not be the time the customer has.
+    FTimerSleep->setTimerType(Qt::PreciseTimer);
     FTimerSleep->setInterval(FTempoInatividade);
     connect(FTimerSleep, &QTimer::timeout, this, &TBotConversa::TimerSleepExecute);
 }
@@ -43,6 +46,10 @@ void TBotConversa::ReiniciarTimer() {
 
 bool TBotConversa::TimerAtivo() const {
     return FTimerSleep->isActive();
+}
+
+int TBotConversa::TempoRestante() const {
+    return FTimerSleep->remainingTime();
 }
 
 void TBotConversa::TimerSleepExecute() {

@@ -82,6 +82,8 @@ public:
     void ReiniciarTimer();
     // Whether the idle countdown is running (for diagnostics and tests).
     bool TimerAtivo() const;
+    // Milliseconds left of the idle countdown; -1 while it is not running (for diagnostics and tests).
+    int TempoRestante() const;
 
 private:
     void TimerSleepExecute();

@@ -105,6 +105,8 @@ public:
     // A disconnection is under way (between Disconnect and its end).
     bool Disconnecting() const { return FDisconnecting; }
     bool Closing() const { return FClosing; }
+    // Whether the last disconnection had to force the browser down (its page did not close in time).
+    bool BrowserForcedDown() const { return FForcedDown; }
 
     // Notification entry of the console and the settings (the dispatch table).
     void Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,

@@ -1,23 +1,12 @@
 #include "Vigia.h"
 
-#include <algorithm>
+#include "tests/support/CpuWait.h"
 
-#include <QFile>
+#include <algorithm>
 
 namespace {
 
 constexpr int kIntervaloMs = 5;
-
-// Nanoseconds this thread has spent ready to run but waiting for a CPU; -1 where the kernel does not say.
-qint64 esperaPorCpuNs() {
-    QFile arquivo(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> campos = arquivo.readAll().trimmed().split(' ');
-    bool ok = false;
-    const qint64 espera = campos.value(1).toLongLong(&ok);
-    return ok ? espera : -1;
-}
 
 } // namespace
 
@@ -30,7 +19,7 @@ Vigia::Vigia(int limiteMs, QObject* parent) : QObject(parent), FLimiteMs(limiteM
 void Vigia::Iniciar() {
     FRelogio.start();
     FUltimo = 0;
-    FEsperaCpuNs = esperaPorCpuNs();
+    FEsperaCpuNs = threadCpuWaitNs();
     FTimer.start();
 }
 
@@ -42,7 +31,7 @@ void Vigia::tique() {
     const qint64 agora = FRelogio.elapsed();
     const qint64 atraso = agora - FUltimo - kIntervaloMs;
     FUltimo = agora;
-    const qint64 espera = esperaPorCpuNs();
+    const qint64 espera = threadCpuWaitNs();
     const qint64 semCpuMs = espera >= 0 && FEsperaCpuNs >= 0 ? (espera - FEsperaCpuNs) / 1000000 : 0;
     FEsperaCpuNs = espera;
     if (FPausas > 0)

@@ -10,7 +10,8 @@
 // Watches the GUI thread: a timer that should fire every few milliseconds measures how late it comes. A late
 // tick means the thread was busy or blocked for that long, or was ready but got no CPU: on a loaded machine
 // the kernel's own count of the time the thread waited for a CPU (schedstat's run delay) is taken off, so
-// what is left is the program's own stall. The raw lateness is kept too.
+// what is left is the program's own stall. The raw lateness is kept too. Stalls over the limit are listed;
+// the longest stall of each phase is kept whatever the limit.
 class Vigia : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +21,15 @@ public:
         QString fase;
     };
 
-    explicit Vigia(int limiteMs = 50, QObject* parent = nullptr);
+    // The GUI thread's goal: a window that answers within this time feels immediate. Benchmarks report
+    // against it.
+    static constexpr int kMetaMs = 50;
+    // A stall this long has no other explanation than the GUI thread waiting on something slow (a database
+    // call, an HTTP round trip, a nested wait): a slow or loaded machine, even a sanitizer build, does not
+    // stretch the program's own work that far. Tests fail on it.
+    static constexpr int kBloqueioMs = 1000;
+
+    explicit Vigia(int limiteMs = kMetaMs, QObject* parent = nullptr);
 
     void Iniciar();
     void Parar();
@@ -50,6 +59,9 @@ public:
     qint64 MaiorBruto() const { return FMaiorBruto; }
     // Stalls longer than the limit.
     const QList<Parada>& Paradas() const { return FParadas; }
+    int Limite() const { return FLimiteMs; }
+    // The longest stall of the program's own in each phase, by the phase's name.
+    const QMap<QString, qint64>& MaiorPorFase() const { return FMaiorPorFase; }
     QString Relatorio() const;
 
 private:

@@ -2,6 +2,9 @@
 
 #include "Esperar.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,7 +41,8 @@ TEST_F(ConversaTimer, SettingTheSameSituationNotifiesNothingAndKeepsTheCountdown
 TEST_F(ConversaTimer, ExpiryNotifiesOnceWithTheConversationAlreadyInactive) {
     conversa.SetTempoInatividade(30);
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
-    esperar(200);
+    ASSERT_TRUE(esperarAte([this] { return notificacoes.size() >= 2; }));
+    esperar(100); // room for a second notification
     ASSERT_EQ(notificacoes.size(), 2u);
     EXPECT_EQ(notificacoes[1], TSituacaoConversa::saInativa);
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saInativa);
@@ -50,8 +54,7 @@ TEST_F(ConversaTimer, ANewConversationTimesOutOnceItsTimerWasRestarted) {
     conversa.SetSituacao(TSituacaoConversa::saNova);
     EXPECT_FALSE(conversa.TimerAtivo()) << "entering saNova stops the countdown";
     conversa.ReiniciarTimer();
-    esperar(200);
-    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saInativa);
+    EXPECT_TRUE(esperarAte([this] { return conversa.Situacao() == TSituacaoConversa::saInativa; }));
 }
 
 TEST_F(ConversaTimer, WaitingConversationsNeverTimeOut) {
@@ -70,16 +73,21 @@ TEST_F(ConversaTimer, APeriodOfZeroNeverFires) {
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saEmAtendimento);
 }
 
+// Read from the countdown itself, so the answer does not hang on how fast the machine is: the time left after
+// a restart is the whole period less what passed since the restart began, never less.
 TEST_F(ConversaTimer, ReiniciarTimerStartsAFullPeriodFromNow) {
-    conversa.SetTempoInatividade(150);
+    constexpr int kPeriodo = 600000;
+    conversa.SetTempoInatividade(kPeriodo);
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
-    esperar(100);
+    QThread::msleep(60); // part of the period goes by
+    ASSERT_LE(conversa.TempoRestante(), kPeriodo - 50);
+    QElapsedTimer desdeOReinicio;
+    desdeOReinicio.start();
     conversa.ReiniciarTimer();
-    esperar(100);
-    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saEmAtendimento)
-        << "the restart must reset the countdown";
-    esperar(300);
-    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saInativa);
+    const int restante = conversa.TempoRestante();
+    EXPECT_GE(restante, kPeriodo - desdeOReinicio.elapsed() - 2) << "the restart must reset the countdown";
+    EXPECT_LE(restante, kPeriodo);
+    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saEmAtendimento);
 }
 
 } // namespace

@@ -58,9 +58,11 @@ protected:
 class FalhaDoProvedor : public FalhasPix, public ::testing::WithParamInterface<Pane> {};
 
 TEST_P(FalhaDoProvedor, NothingIsLostOrDoubledAndTheNextPassRecovers) {
-    config.tempoLimiteMs = 300;
+    // Long enough for every answer of the recovering passes on a loaded machine; the slow provider is twice
+    // as slow.
+    config.tempoLimiteMs = 2000;
     criarCobranca();
-    ProvocarPane(psp, GetParam(), 600);
+    ProvocarPane(psp, GetParam(), 4000);
     Passagem();
     NadaPago();
     EXPECT_EQ(avisos.size(), 2); // one notice per order, no message box
@@ -164,7 +166,7 @@ TEST_F(FalhasPix, PassesNeverOverlapAndTheThreadServesOtherWorkBetweenRequests) 
 // customer is asked to type 2 again, nothing is recorded, and the charge the provider creates late is
 // withdrawn.
 TEST_F(CenarioPix, AChargeNotConfirmedWithinTwoTimeOutsFailsAndTheLateOneIsWithdrawn) {
-    config.tempoLimiteMs = 1500;
+    config.tempoLimiteMs = 3000;
     criarCobranca();
     EXPECT_FALSE(cobranca->CancelarCobranca(QStringLiteral("nenhum"))); // connection 1 holds a token now
     const int pedido = NovoPedido({{1, 1}});
@@ -172,7 +174,7 @@ TEST_F(CenarioPix, AChargeNotConfirmedWithinTwoTimeOutsFailsAndTheLateOneIsWithd
     for (const TPspDouble::Pedido& p : psp.pedidos())
         antes << p.orderId;
     psp.revogarTokens();
-    psp.atrasar(800);
+    psp.atrasar(1600); // each answer well within its time-out, four of them past two
     TBotConversa conversa;
     conversa.setIDPedido(pedido);
     cobranca->GerarQrCode(conversa, pedido);

@@ -64,9 +64,10 @@ TEST_F(ClienteShipay, CreatesGetsAndCancelsWithOneAuthentication) {
 }
 
 TEST_F(ClienteShipay, RenewsAnExpiringTokenWithTheRefreshToken) {
-    psp.definirVidaTokens(1000, 60000);
+    // The token outlives the first call even on a loaded machine, and is dead by the second.
+    psp.definirVidaTokens(3000, 60000);
     ASSERT_TRUE(Criar().ok);
-    QThread::msleep(1200);
+    QThread::msleep(3200);
     ASSERT_TRUE(Criar().ok);
     EXPECT_EQ(psp.autenticacoes(), 1);
     EXPECT_EQ(psp.renovacoes(), 1);

@@ -375,9 +375,24 @@ TEST_F(Servico, ClosingEndsTheThreadAndLaterCallsAreHarmless) {
     host->Encerrar();
     ASSERT_TRUE(AguardarAte([this] { return finalizado; }));
     EXPECT_FALSE(host->Rodando());
-    host->EntregarLote(Lote(kTelefone, u"Maria"_s, u"oi"_s, ++t));
+
+    // Every call after the close does nothing: no thread comes back, no customer is answered or read, the
+    // close is not reported twice.
+    const qsizetype enviosAntes = bridge.Envios().size();
+    finalizado = false;
+    iniciado = false;
+    host->Iniciar();
     host->IniciarServico();
+    host->setWhatsAppConectado(true);
+    host->setNumeroProprio(u"5511900000000"_s);
+    host->EntregarLote(Lote(u"5511911112222"_s, u"Joana"_s, u"oi"_s, ++t));
+    host->CarregarFolder(pasta.filePath(u"folder.png"_s));
     host->Encerrar();
+    AguardarAte([] { return false; }, 1000); // anything wrongly queued has run by now
+    EXPECT_FALSE(host->Rodando()) << "a closed service was started again";
+    EXPECT_FALSE(iniciado);
+    EXPECT_FALSE(finalizado);
+    EXPECT_EQ(bridge.Envios().size(), enviosAntes);
     host.reset();
 }
 

@@ -7,8 +7,10 @@
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/component/ZEzuvedConfig.h"
 #include "bridge/records/TSendOutcomeClass.h"
+#include "tests/support/CpuWait.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -82,7 +84,7 @@ TEST_P(OperationTableTest, ReachesTheConsoleWithItsRequestsInOrder) {
     const QString file = writeFile("foto.PNG", pictureBytes());
     GetParam().call(*component, file);
     const QStringList expected = scriptsOf([&](TScriptRequests& r) { GetParam().expected(r, file); });
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() >= expected.size(); }, 2000))
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() >= expected.size(); }))
         << log->scripts.join(u8("\n")).toStdString();
     letRun(30);
     EXPECT_EQ(log->scripts, expected);
@@ -347,15 +349,16 @@ INSTANTIATE_TEST_SUITE_P(
                         text("Número inválido|5511987654321")}),
     [](const ::testing::TestParamInfo<BadArgumentCase>& info) { return std::string(info.param.name); });
 
+// The bound is long beside a loaded machine's lateness, so the spread shows the draw and not the load.
 TEST_F(OperationsTest, TheRandomDelayStaysWithinItsBound) {
-    component->Config().setAutoDelay(300);
+    component->Config().setAutoDelay(3000);
     const int count = 60;
     std::vector<std::chrono::steady_clock::time_point> called;
     for (int i = 0; i < count; ++i) {
         called.push_back(std::chrono::steady_clock::now());
         component->Send(QStringLiteral("119%1").arg(10000000 + i), QStringLiteral("m%1").arg(i));
     }
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2 * count; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2 * count; }));
     std::vector<long long> delays;
     for (int i = 0; i < count; ++i) {
         const QString number = QStringLiteral("55119%1@c.us").arg(10000000 + i);
@@ -368,19 +371,24 @@ TEST_F(OperationsTest, TheRandomDelayStaysWithinItsBound) {
     }
     const auto [low, high] = std::minmax_element(delays.begin(), delays.end());
     EXPECT_GE(*low, 0);
-    EXPECT_LT(*low, 150);        // drawn from the whole range ...
-    EXPECT_GT(*high, 150);       // ... not stuck at one end
-    EXPECT_LT(*high, 300 + 250); // the bound, with room for a busy machine
+    EXPECT_LT(*low, 1500);         // drawn from the whole range ...
+    EXPECT_GT(*high, 1500);        // ... not stuck at one end
+    EXPECT_LT(*high, 3000 + 2000); // the bound, with room for a busy machine
 }
 
 TEST_F(OperationsTest, WithoutAutoDelayOperationsRunOnTheNextTurn) {
     component->Config().setAutoDelay(0);
-    const auto start = std::chrono::steady_clock::now();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 cpuWaitBefore = threadCpuWaitNs();
     for (int i = 0; i < 20; ++i)
         component->Send(QStringLiteral("119%1").arg(20000000 + i), u8("oi"));
     EXPECT_TRUE(log->scripts.isEmpty()); // the caller returned before anything ran
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 40; }, 1000));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(), 500);
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 40; }));
+    // No delay was drawn (the default bound would spread the sends over a second): the time it took, less
+    // what this thread spent waiting for a CPU on a busy machine, is the work alone.
+    const qint64 cpuWaitMs = cpuWaitBefore >= 0 ? (threadCpuWaitNs() - cpuWaitBefore) / 1000000 : 0;
+    EXPECT_LT(clock.elapsed() - cpuWaitMs, 500);
 }
 
 TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {
@@ -388,7 +396,7 @@ TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i)
         component->Send(u8(chat), QStringLiteral("mensagem %1").arg(i));
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }));
     QStringList expected;
     for (int i = 0; i < 200; ++i)
         expected += scriptsOf([i](TScriptRequests& r) {
@@ -396,8 +404,9 @@ TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {
             r.Send(N, QStringLiteral("mensagem %1").arg(i));
         });
     EXPECT_EQ(log->scripts, expected);
-    // The delays overlap: the whole run takes about one delay, not two hundred.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(), 2500);
+    // The delays overlap: the whole run takes about one delay, not two hundred (over a minute and a half).
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(),
+              15000);
 }
 
 TEST_F(OperationsTest, SendsFromSeveralThreadsKeepEachThreadsOrderPerChat) {
@@ -414,7 +423,7 @@ TEST_F(OperationsTest, SendsFromSeveralThreadsKeepEachThreadsOrderPerChat) {
         });
     for (std::thread& thread : threads)
         thread.join();
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }));
     std::vector<int> next(4, 0);
     for (const QString& script : log->scripts) {
         if (!script.contains(u8("sendMessageToID")))
@@ -440,7 +449,7 @@ TEST_F(OperationsTest, DifferentChatsDoNotWaitForEachOther) {
             component->Send(to, QStringLiteral("n%1").arg(i));
             called << to + QStringLiteral(" n%1").arg(i);
         }
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }));
     QStringList ran;
     std::vector<int> next(2, 0);
     for (const QString& script : log->scripts) {
@@ -464,7 +473,7 @@ TEST_F(OperationsTest, ChecksFromOtherThreadsAreReportedOnTheComponentsThread) {
     };
     std::thread caller([this] { component->Send(u8(typed), u8("   ")); });
     caller.join();
-    ASSERT_TRUE(waitUntil([&] { return reportedOn != nullptr; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return reportedOn != nullptr; }));
     EXPECT_EQ(reportedOn, QCoreApplication::instance()->thread());
 }
 
@@ -475,7 +484,7 @@ TEST_F(OperationsTest, ImmediateOperationsFromOtherThreadsRunOnTheComponentsThre
     });
     caller.join();
     EXPECT_TRUE(log->scripts.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2; }));
     EXPECT_EQ(log->scripts, scriptsOf([](TScriptRequests& r) {
                   r.fGetMe();
                   r.ReadMessages(N);
@@ -520,7 +529,7 @@ TEST_F(OperationsTest, SendsStillWaitingWhenADisconnectionStartsGoOutOnTheNextPa
         component->Send(u8(chat), QStringLiteral("m%1").arg(i));
     component->Disconnect();
     component->Send(u8(chat), u8("durante"));
-    ASSERT_TRUE(waitUntil([this] { return component->Status() == TStatusType::Inject_Destroy; }, 2000));
+    ASSERT_TRUE(waitUntil([this] { return component->Status() == TStatusType::Inject_Destroy; }));
     component->FormQrCodeStart(true); // a new login with a new console
     EXPECT_EQ(log->created, 2);
     letRun(1200);

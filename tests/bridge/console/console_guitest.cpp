@@ -7,6 +7,7 @@
 #include "bridge/console/TExternalUrl.h"
 #include "bridge/console/TFrmQRCode.h"
 #include "bridge/records/TChatList.h"
+#include "tests/support/CpuWait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -186,13 +187,22 @@ TEST_F(ConsoleFixture, HostileConsoleTextsAreDroppedWithoutHoldingTheWindowUp) {
     QDir().mkpath(logFolder);
     logInAndInitialize();
     SetLogSettings({true, logFolder});
+    // The window's own pauses: the time the GUI thread waited for a CPU on a busy machine is taken off.
     qint64 longestGap = 0;
+    qint64 longestRawGap = 0;
     QElapsedTimer sinceTick;
     sinceTick.start();
+    qint64 cpuWait = threadCpuWaitNs();
     QTimer heartbeat;
     heartbeat.setInterval(10);
-    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat,
-                     [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+        const qint64 gap = sinceTick.restart();
+        const qint64 wait = threadCpuWaitNs();
+        const qint64 waitedMs = wait >= 0 && cpuWait >= 0 ? (wait - cpuWait) / 1000000 : 0;
+        cpuWait = wait;
+        longestRawGap = qMax(longestRawGap, gap);
+        longestGap = qMax(longestGap, gap - waitedMs);
+    });
     heartbeat.start();
     const int unknownBefore = static_cast<int>(owner.errors.size());
     run(q("var big = 'x'.repeat(10 * 1024 * 1024);"
@@ -222,7 +232,8 @@ TEST_F(ConsoleFixture, HostileConsoleTextsAreDroppedWithoutHoldingTheWindowUp) {
         logged += file.size();
     EXPECT_LT(logged, 2 * 1024 * 1024);
     EXPECT_LT(longestGap, 2000) << "the window was held up";
-    std::cout << "longest pause of the window: " << longestGap << " ms\n";
+    std::cout << "longest pause of the window: " << longestGap << " ms (" << longestRawGap
+              << " ms with its waits for a CPU)\n";
 }
 
 TEST_F(ConsoleFixture, AHiddenConsoleKeepsItsPageRunningAtFullPace) {

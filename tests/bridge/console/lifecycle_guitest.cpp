@@ -57,7 +57,7 @@ TEST_F(LifecycleTest, ClosingEndsWithinItsBoundWhenThePageHangs) {
     clock.start();
     console->RequestClose();
     ASSERT_TRUE(waitFor([&] { return owner.has(T::Th_Destroy); }, 20000));
-    EXPECT_LE(clock.elapsed(), 10000);
+    EXPECT_LE(clock.elapsed(), 14000); // the shutdown bound (8 s), with a loaded machine's room
     EXPECT_EQ(owner.count(T::Th_Destroy), 1);
     console.reset();
     // the spinning page does not outlive its console

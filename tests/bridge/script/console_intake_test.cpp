@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QString q(const char* utf8) {
@@ -148,21 +150,35 @@ TEST(ConsoleAnswerQueue, HandsAnswersBackInOrderOnTheOwnersThread) {
     EXPECT_EQ(threads.count(QThread::currentThread()), threads.size());
 }
 
+// The answers a busy worker is still building when its queue goes away reach no one: not the receivers of the
+// queue, and not a new queue that comes to live at the same address, which a pointer kept by the worker would
+// reach.
 TEST(ConsoleAnswerQueue, GoingAwayWhileBusyDeliversNothingMore) {
-    int delivered = 0;
-    {
-        TConsoleAnswerQueue queue;
-        QObject::connect(&queue, &TConsoleAnswerQueue::AnswerReady, &queue,
-                         [&](std::shared_ptr<const TConsoleAnswer>) { ++delivered; });
-        const QString big = q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[") +
-                            QStringList(QList<QString>(20000, q("{\\\"id\\\":\\\"1@c.us\\\"}"))).join(u',') +
-                            q("]}\"}");
-        for (int i = 0; i < 5; ++i)
-            queue.Post(big);
-    }
-    QCoreApplication::processEvents();
-    waitFor([] { return false; }, 300);
-    EXPECT_EQ(delivered, 0);
+    QObject receiver; // outlives the queues
+    int toTheOld = 0;
+    int toTheNew = 0;
+    std::optional<TConsoleAnswerQueue> queue;
+    queue.emplace();
+    QObject::connect(&*queue, &TConsoleAnswerQueue::AnswerReady, &receiver,
+                     [&](std::shared_ptr<const TConsoleAnswer>) { ++toTheOld; });
+    const QString big = q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[") +
+                        QStringList(QList<QString>(20000, q("{\\\"id\\\":\\\"1@c.us\\\"}"))).join(u',') +
+                        q("]}\"}");
+    for (int i = 0; i < 5; ++i)
+        queue->Post(big);
+    queue.reset();
+    queue.emplace(); // the same storage
+    QObject::connect(&*queue, &TConsoleAnswerQueue::AnswerReady, &receiver,
+                     [&](std::shared_ptr<const TConsoleAnswer>) { ++toTheNew; });
+    // Time for the old worker to finish its answers; anything it hands over ends the wait.
+    waitFor([&] { return toTheOld + toTheNew > 0 || queue->Pending() != 0; }, 5000);
+    EXPECT_EQ(toTheOld, 0);
+    EXPECT_EQ(toTheNew, 0);
+    EXPECT_EQ(queue->Pending(), 0);
+
+    queue->Post(q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[]}\"}"));
+    EXPECT_TRUE(waitFor([&] { return toTheNew == 1; })) << "the new queue answers its own messages";
+    EXPECT_EQ(queue->Pending(), 0);
 }
 
 TEST_F(IntakeTest, HalfAnEmojiDoesNotCostTheOtherMessagesOfItsAnswer) {

@@ -79,7 +79,7 @@ qint64 BrowserFixture::shutDown() {
     QElapsedTimer clock;
     clock.start();
     component->ShutDown(false, [&finished](bool) { finished = true; });
-    if (!waitFor([&] { return finished; }, 15000))
+    if (!waitFor([&] { return finished; }, 30000))
         return -1;
     return clock.elapsed();
 }
