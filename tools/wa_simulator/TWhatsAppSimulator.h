@@ -37,7 +37,7 @@ class TSimSessions;
 // WAWebGroupMetadataCollection, WAWebCallCollection), WAWebSocketModel, WAWebConnModel, WAWebCmd,
 // WAWebStreamModel, WAWebMsgKey, WAWebWidFactory, WAWebUserPrefsMeUser, WAWebContactGetters,
 // WAWebFrontendContactGetters, WAWebFindChatAction, WAWebUpdateUnreadChatAction, WAWebDeleteChatAction,
-// WAWebChatClearBridge, WAWebQueryExistsJob, WAWebContactStatusBridge, WAWebContactProfilePicThumbBridge,
+// WAWebChatClearBridge, WAWebChatStateBridge, WAWebQueryExistsJob, WAWebContactStatusBridge, WAWebContactProfilePicThumbBridge,
 // WAWebE2EProtoUtils, WAWebBackendJobsCommon; registered only `lateModuleDelayMs` after login:
 // WAWebSendMsgChatAction, WAWebMediaOpaqueData, WAWebPrepRawMedia, WAWebGroupCreateJob,
 // WASmaxGroupsAddParticipantsRPC, WAWebModifyParticipantsGroupAction, WAWebExitGroupAction,
@@ -48,6 +48,7 @@ class TSimSessions;
 //                      caption, fileName, mimetype, dataUrlLength, lat, lng, loc, vcardFormattedName,
 //                      pollName, pollOptions, matchedText, stanzaType, mediaType, result ("ok"/"rejected")
 //   seen               chatId, available (the client was marked available around the mark)
+//   chatState          chatId, state (composing, recording, paused): what the customer's phone shows
 //   delete, clear      chatId (clear: keepStarred)
 //   createGroup        groupId, title, participants
 //   addParticipant, removeParticipant, promoteParticipant, demoteParticipant
