@@ -96,6 +96,38 @@ void ZEzuvedOperations::deferred(const QString& chat, Delay delay, ConsoleCalls 
         Qt::QueuedConnection);
 }
 
+void ZEzuvedOperations::paced(const QString& chat, qsizetype textLength, bool markRead, ConsoleCalls calls) {
+    const int bound = OperationAutoDelay();
+    const std::chrono::milliseconds delay(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    QMetaObject::invokeMethod(
+        this,
+        [this, chat, textLength, markRead, delay, calls = std::move(calls)]() mutable {
+            if (!OperationsAllowed())
+                return;
+            const TSendPacer::Plan plan = FPacer.Next(chat, textLength, delay);
+            // The read mark comes first, then the typing state; the chat's scheduler keeps that order.
+            if (plan.typing)
+                FScheduler.Schedule(chat, plan.typingFrom, [this, chat, markRead] {
+                    runSilently([&](IConsole& console) {
+                        if (markRead)
+                            console.Requests().ReadMessages(chat);
+                        console.Requests().SendTyping(chat);
+                    });
+                });
+            FScheduler.Schedule(chat, plan.sendAt,
+                                [this, chat, markRead, typing = plan.typing, calls = std::move(calls)] {
+                                    runSilently([&](IConsole& console) {
+                                        if (typing)
+                                            console.Requests().SendPaused(chat);
+                                        else if (markRead)
+                                            console.Requests().ReadMessages(chat);
+                                        calls(console);
+                                    });
+                                });
+        },
+        Qt::QueuedConnection);
+}
+
 void ZEzuvedOperations::immediate(ConsoleCalls calls) {
     if (onOwnThread()) {
         if (IConsole* console = OperationConsole())
@@ -125,9 +157,8 @@ void ZEzuvedOperations::Send(const QString& PNumberPhone, const QString& PMessag
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PMessage, number))
         return;
-    deferred(number, Delay::Random, [number, PMessage, PEtapa](IConsole& console) {
+    paced(number, PMessage.size(), true, [number, PMessage, PEtapa](IConsole& console) {
         TScriptRequests& requests = console.Requests();
-        requests.ReadMessages(number);
         requests.Send(number, PMessage);
         if (!PEtapa.isEmpty())
             requests.ReadMessagesAndDelete(number);
@@ -168,8 +199,7 @@ void ZEzuvedOperations::SendFile(const QString& PNumberPhone, const QString& PFi
     QString content;
     if (!normalise(PNumberPhone, number, sendFilePrefix) || !encodeFile(PFileName, number, content))
         return;
-    deferred(number, Delay::Random, [number, content, PFileName, PMessage](IConsole& console) {
-        console.Requests().ReadMessages(number);
+    paced(number, PMessage.size(), true, [number, content, PFileName, PMessage](IConsole& console) {
         console.Requests().SendBase64(content, number, PFileName, PMessage);
     });
 }
@@ -181,8 +211,7 @@ void ZEzuvedOperations::SendBase64(const QString& vBase64, const QString& vNum, 
     QString number;
     if (!normalise(vNum, number) || !present(vBase64, number))
         return;
-    deferred(number, Delay::Random, [number, vBase64, vFileName, vMess](IConsole& console) {
-        console.Requests().ReadMessages(number);
+    paced(number, vMess.size(), true, [number, vBase64, vFileName, vMess](IConsole& console) {
         console.Requests().SendBase64(vBase64, number, vFileName, vMess);
     });
 }
@@ -194,10 +223,10 @@ void ZEzuvedOperations::SendLinkPreview(const QString& PNumberPhone, const QStri
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PMessage, number) || !present(PVideoLink, PVideoLink))
         return;
-    deferred(number, Delay::Random, [number, PVideoLink, PMessage](IConsole& console) {
-        console.Requests().ReadMessages(number);
-        console.Requests().SendLinkPreview(number, PVideoLink, PMessage);
-    });
+    paced(number, PMessage.size() + PVideoLink.size(), true,
+          [number, PVideoLink, PMessage](IConsole& console) {
+              console.Requests().SendLinkPreview(number, PVideoLink, PMessage);
+          });
 }
 
 void ZEzuvedOperations::SendLocation(const QString& PNumberPhone, const QString& PLat, const QString& PLng,
@@ -211,8 +240,7 @@ void ZEzuvedOperations::SendLocation(const QString& PNumberPhone, const QString&
         report(InjectText(TTextKey::Text_NothingToSend), PLat + PLng);
         return;
     }
-    deferred(number, Delay::Random, [number, PLat, PLng, PMessage](IConsole& console) {
-        console.Requests().ReadMessages(number);
+    paced(number, PMessage.size(), true, [number, PLat, PLng, PMessage](IConsole& console) {
         console.Requests().SendLocation(number, PLat, PLng, PMessage);
     });
 }
@@ -224,7 +252,7 @@ void ZEzuvedOperations::SendContact(const QString& PNumberPhone, const QString& 
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PNumber, number))
         return;
-    deferred(number, Delay::Random, [number, PNumber, PNameContact](IConsole& console) {
+    paced(number, 0, false, [number, PNumber, PNameContact](IConsole& console) {
         console.Requests().SendContact(number, PNumber, PNameContact);
     });
 }
@@ -236,9 +264,9 @@ void ZEzuvedOperations::SendButtons(const QString& phoneNumber, const QString& t
     QString number;
     if (!normalise(phoneNumber, number) || !present(titleText, number))
         return;
-    deferred(number, Delay::Random, [number, titleText, buttons, footerText, etapa](IConsole& console) {
+    const qsizetype length = titleText.size() + buttons.size() + footerText.size();
+    paced(number, length, true, [number, titleText, buttons, footerText, etapa](IConsole& console) {
         TScriptRequests& requests = console.Requests();
-        requests.ReadMessages(number);
         requests.SendButtons(number, titleText, buttons, footerText, QString());
         if (!etapa.isEmpty())
             requests.ReadMessagesAndDelete(number);
@@ -257,14 +285,14 @@ void ZEzuvedOperations::SendButtonList(const QString& phoneNumber, const QString
         report(InjectText(TTextKey::Text_NothingToSend), number);
         return;
     }
-    deferred(number, Delay::Random,
-             [number, titleText1, titleText2, titleButton, options, etapa](IConsole& console) {
-                 TScriptRequests& requests = console.Requests();
-                 requests.ReadMessages(number);
-                 requests.SendButtonList(number, titleText1, titleText2, titleButton, options, QString());
-                 if (!etapa.isEmpty())
-                     requests.ReadMessagesAndDelete(number);
-             });
+    const qsizetype length = titleText1.size() + titleText2.size() + options.size();
+    paced(number, length, true,
+          [number, titleText1, titleText2, titleButton, options, etapa](IConsole& console) {
+              TScriptRequests& requests = console.Requests();
+              requests.SendButtonList(number, titleText1, titleText2, titleButton, options, QString());
+              if (!etapa.isEmpty())
+                  requests.ReadMessagesAndDelete(number);
+          });
 }
 
 void ZEzuvedOperations::sendPool(const QString& PGroupID, const QString& PTitle, const QString& PSurvey) {
@@ -273,7 +301,7 @@ void ZEzuvedOperations::sendPool(const QString& PGroupID, const QString& PTitle,
     QString group;
     if (!normalise(PGroupID, group) || !present(PTitle, PTitle))
         return;
-    deferred(group, Delay::Random, [group, PTitle, PSurvey](IConsole& console) {
+    paced(group, PTitle.size() + PSurvey.size(), false, [group, PTitle, PSurvey](IConsole& console) {
         console.Requests().SendPool(group, PTitle, PSurvey);
     });
 }

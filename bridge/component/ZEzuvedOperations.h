@@ -2,6 +2,7 @@
 
 #include "bridge/common/BridgeOperations.h"
 #include "bridge/component/TChatScheduler.h"
+#include "bridge/component/TSendPacer.h"
 
 #include <QObject>
 #include <QString>
@@ -81,6 +82,11 @@ public:
     // Operations waiting for their delay.
     int PendingOperations() const { return FScheduler.Pending(); }
 
+    // Messages to chats go out like a person's (TSendPacing): "typing..." first, then the message, spaced.
+    // Off by default. On the component's thread.
+    void setSendPacing(const TSendPacing& pacing) { FPacer.setPacing(pacing); }
+    const TSendPacing& SendPacing() const { return FPacer.Pacing(); }
+
 protected:
     using ConsoleCalls = std::function<void(IConsole&)>;
 
@@ -95,7 +101,10 @@ protected:
     virtual void RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) = 0;
 
     // Drops the operations still waiting (the component is closing).
-    void DropPendingOperations() { FScheduler.Clear(); }
+    void DropPendingOperations() {
+        FScheduler.Clear();
+        FPacer.Reset();
+    }
 
 private:
     enum class Delay { Random, None };
@@ -107,9 +116,12 @@ private:
     bool normalise(const QString& PNumber, QString& number, const QString& errorPrefix = QString());
     bool present(const QString& value, const QString& infoAdc);
     void deferred(const QString& chat, Delay delay, ConsoleCalls calls);
+    // A message to a chat: the random delay, then the pacing; with markRead the chat is marked read first.
+    void paced(const QString& chat, qsizetype textLength, bool markRead, ConsoleCalls calls);
     void immediate(ConsoleCalls calls);
     void runSilently(const ConsoleCalls& calls);
     bool encodeFile(const QString& PFileName, const QString& number, QString& content);
 
     TChatScheduler FScheduler;
+    TSendPacer FPacer;
 };
