@@ -192,11 +192,12 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
     clock.start();
     // When the page wrote its last unread report (the console's intake runs from there to the bot).
     qint64 reported = -1;
-    QObject::connect(static_cast<TConsolePage*>(console.Page()), &TConsolePage::consoleMessage, &console,
-                     [&](const QString& text) {
-                         if (text.startsWith(q("{\"name\":\"getUnreadMessages\"")) && text.size() > 60)
-                             reported = clock.elapsed();
-                     });
+    const auto reports =
+        QObject::connect(static_cast<TConsolePage*>(console.Page()), &TConsolePage::consoleMessage, &console,
+                         [&](const QString& text) {
+                             if (text.startsWith(q("{\"name\":\"getUnreadMessages\"")) && text.size() > 60)
+                                 reported = clock.elapsed();
+                         });
     owner.onUnread = [&](const QString& chatId) {
         if (reported >= 0) {
             intake.push_back(static_cast<double>(clock.elapsed() - reported));
@@ -205,20 +206,20 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
         if (written.contains(chatId) && !notified.contains(chatId))
             notified.insert(chatId, clock.elapsed());
     };
-    QObject::connect(&rig.sim, &TWhatsAppSimulator::botMessageSent, &console,
-                     [&](const TWhatsAppSimulator::Message& message) {
-                         const auto it = written.find(message.chatId);
-                         if (it == written.end())
-                             return;
-                         const qint64 now = clock.elapsed();
-                         total.push_back(static_cast<double>(now - it.value()));
-                         if (notified.contains(message.chatId)) {
-                             toBot.push_back(
-                                 static_cast<double>(notified.value(message.chatId) - it.value()));
-                             toPage.push_back(static_cast<double>(now - notified.take(message.chatId)));
-                         }
-                         written.erase(it);
-                     });
+    const auto sends = QObject::connect(
+        &rig.sim, &TWhatsAppSimulator::botMessageSent, &console,
+        [&](const TWhatsAppSimulator::Message& message) {
+            const auto it = written.find(message.chatId);
+            if (it == written.end())
+                return;
+            const qint64 now = clock.elapsed();
+            total.push_back(static_cast<double>(now - it.value()));
+            if (notified.contains(message.chatId)) {
+                toBot.push_back(static_cast<double>(notified.value(message.chatId) - it.value()));
+                toPage.push_back(static_cast<double>(now - notified.take(message.chatId)));
+            }
+            written.erase(it);
+        });
     // Warm-up: the first message after login.
     const QString warmUp = QStringLiteral("55119%1").arg(firstPhone - 1);
     const auto warmUpReplies = rig.sim.botMessages(warmUp + q("@c.us")).size();
@@ -260,6 +261,11 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
         "  the console's intake, unread report written by the page -> chat list at the bot (%zu reports): "
         "median %.2f ms, p99 %.2f ms\n",
         intake.size(), percentile(intake, 0.5), percentile(intake, 0.99));
+    std::fflush(stdout);
+    // The handlers above see this run's figures only.
+    QObject::disconnect(reports);
+    QObject::disconnect(sends);
+    owner.onUnread = nullptr;
 }
 
 // A bare QWebEngineView logged in to the same account, its memory measured once it has settled; `keep`
@@ -356,6 +362,7 @@ void measureIntake() {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
     useOffscreenChromium();
     QApplication app(argc, argv);
     TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
