@@ -217,6 +217,7 @@ void TfrmPrincipal::configurarInject1() {
     // A downloaded command script is taken only with this digest, when the club pins one.
     FInject1->InjectJS().setExpectedSha256(TConfigChatbot::Ler(FArquivoIni).jsSha256);
     FInject1->Config().setAutoDelay(0);
+    FInject1->setSendPacing(TConfigChatbot::Ler(FArquivoIni).envio);
     FInject1->Config().setReceiveAttachmentAuto(false);
     FInject1->Config().setSyncContacts(false);
     FInject1->AjustNumber().setLengthPhone(8);

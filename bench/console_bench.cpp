@@ -2,11 +2,16 @@
 // the real command script:
 //  1. latency from a customer's message written in the simulator to the bot's send running in the page
 //     (recorded by the simulator), with a handler that answers at once: median and 99th percentile over 500
-//     messages written at a steady pace, split at the unread chat reaching the bot;
-//  2. resident memory with the page loaded: the console beside a bare QWebEngineView showing the same page;
+//     messages written at a steady pace, split at the unread chat reaching the bot; then again with the
+//     messages paced like a person's (typing state, gaps, cap per second: the club's defaults), at a pace
+//     the cap can follow;
+//  2. resident memory with the page loaded: the console beside a bare QWebEngineView showing the same page,
+//     after the latency runs and again after thousands of messages in all;
 //  3. the console's intake: building the answer of a console text, by size (this runs on the worker thread;
 //     the window only hands the text over).
 #include "bridge/component/IConsoleOwner.h"
+#include "bridge/component/TChatScheduler.h"
+#include "bridge/component/TSendPacer.h"
 #include "bridge/console/TConsolePage.h"
 #include "bridge/console/TFrmConsole.h"
 #include "bridge/records/TChatList.h"
@@ -123,8 +128,23 @@ public:
                 continue;
             if (onUnread)
                 onUnread(chat->id);
-            console->Requests().ReadMessages(chat->id);
-            console->Requests().Send(chat->id, QStringLiteral("Recebido: ") + chat->messages.back()->body);
+            const QString id = chat->id;
+            const QString text = QStringLiteral("Recebido: ") + chat->messages.back()->body;
+            if (!pacer.Pacing().enabled) {
+                console->Requests().ReadMessages(id);
+                console->Requests().Send(id, text);
+                continue;
+            }
+            // As the component paces a message: read mark and typing state, then the message.
+            const TSendPacer::Plan plan = pacer.Next(id, text.size());
+            scheduler.Schedule(id, plan.typingFrom, [this, id] {
+                console->Requests().ReadMessages(id);
+                console->Requests().SendTyping(id);
+            });
+            scheduler.Schedule(id, plan.sendAt, [this, id, text] {
+                console->Requests().SendPaused(id);
+                console->Requests().Send(id, text);
+            });
         }
     }
 
@@ -133,6 +153,8 @@ public:
     QStringList script;
     int seconds = 3;
     std::function<void(const QString&)> onUnread;
+    TSendPacer pacer;
+    TChatScheduler scheduler;
 };
 
 struct Rig {
@@ -158,7 +180,8 @@ bool loggedInPage(QWebEnginePage& page) {
 
 // Customers write at a steady pace, each a chat of their own; every message's latency runs from its writing
 // to the bot's answer recorded by the simulator, split where the console hands the unread chat to the bot.
-void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int messages, int paceMs) {
+void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int messages, int paceMs,
+                    int firstPhone) {
     QHash<QString, qint64> written;
     QHash<QString, qint64> notified;
     std::vector<double> total;
@@ -169,11 +192,12 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
     clock.start();
     // When the page wrote its last unread report (the console's intake runs from there to the bot).
     qint64 reported = -1;
-    QObject::connect(static_cast<TConsolePage*>(console.Page()), &TConsolePage::consoleMessage, &console,
-                     [&](const QString& text) {
-                         if (text.startsWith(q("{\"name\":\"getUnreadMessages\"")) && text.size() > 60)
-                             reported = clock.elapsed();
-                     });
+    const auto reports =
+        QObject::connect(static_cast<TConsolePage*>(console.Page()), &TConsolePage::consoleMessage, &console,
+                         [&](const QString& text) {
+                             if (text.startsWith(q("{\"name\":\"getUnreadMessages\"")) && text.size() > 60)
+                                 reported = clock.elapsed();
+                         });
     owner.onUnread = [&](const QString& chatId) {
         if (reported >= 0) {
             intake.push_back(static_cast<double>(clock.elapsed() - reported));
@@ -182,34 +206,49 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
         if (written.contains(chatId) && !notified.contains(chatId))
             notified.insert(chatId, clock.elapsed());
     };
-    QObject::connect(&rig.sim, &TWhatsAppSimulator::botMessageSent, &console,
-                     [&](const TWhatsAppSimulator::Message& message) {
-                         const auto it = written.find(message.chatId);
-                         if (it == written.end())
-                             return;
-                         const qint64 now = clock.elapsed();
-                         total.push_back(static_cast<double>(now - it.value()));
-                         if (notified.contains(message.chatId)) {
-                             toBot.push_back(
-                                 static_cast<double>(notified.value(message.chatId) - it.value()));
-                             toPage.push_back(static_cast<double>(now - notified.take(message.chatId)));
-                         }
-                         written.erase(it);
-                     });
+    const auto sends = QObject::connect(
+        &rig.sim, &TWhatsAppSimulator::botMessageSent, &console,
+        [&](const TWhatsAppSimulator::Message& message) {
+            const auto it = written.find(message.chatId);
+            if (it == written.end())
+                return;
+            const qint64 now = clock.elapsed();
+            total.push_back(static_cast<double>(now - it.value()));
+            if (notified.contains(message.chatId)) {
+                toBot.push_back(static_cast<double>(notified.value(message.chatId) - it.value()));
+                toPage.push_back(static_cast<double>(now - notified.take(message.chatId)));
+            }
+            written.erase(it);
+        });
     // Warm-up: the first message after login.
-    rig.sim.customerMessage(q("5511900009999"), q("Aquecimento"), q("oi"));
-    waitFor([&] { return !rig.sim.botMessages(q("5511900009999@c.us")).isEmpty(); }, 30000, kSliceMs);
+    const QString warmUp = QStringLiteral("55119%1").arg(firstPhone - 1);
+    const auto warmUpReplies = rig.sim.botMessages(warmUp + q("@c.us")).size();
+    rig.sim.customerMessage(warmUp, q("Aquecimento"), q("oi"));
+    waitFor([&] { return rig.sim.botMessages(warmUp + q("@c.us")).size() > warmUpReplies; }, 30000, kSliceMs);
 
     for (int i = 0; i < messages; ++i) {
-        const QString phone = QStringLiteral("55119%1").arg(10000000 + i);
+        const QString phone = QStringLiteral("55119%1").arg(firstPhone + i);
         written.insert(phone + q("@c.us"), clock.elapsed());
         rig.sim.customerMessage(phone, QStringLiteral("Cliente %1").arg(i),
                                 QStringLiteral("mensagem %1 😀").arg(i));
         letRun(paceMs, kSliceMs);
     }
-    waitFor([&] { return written.isEmpty(); }, 60000, kSliceMs);
-    std::printf("latency over %d messages, one every %d ms (%zu answered), script monitor every %d s:\n",
-                messages, paceMs, total.size(), owner.SecondsMonitor());
+    waitFor([&] { return written.isEmpty(); }, 60000 + messages * 2000, kSliceMs);
+    const TSendPacing& pacing = owner.pacer.Pacing();
+    std::printf("latency over %d messages, one every %d ms (%zu answered), script monitor every %d s, %s:\n",
+                messages, paceMs, total.size(), owner.SecondsMonitor(),
+                pacing.enabled
+                    ? QStringLiteral("paced (typing %1 ms/char in %2..%3 ms ±%4%%, gap %5..%6 ms, %7/s)")
+                          .arg(pacing.typingPerCharMs)
+                          .arg(pacing.typingMinMs)
+                          .arg(pacing.typingMaxMs)
+                          .arg(pacing.variationPercent)
+                          .arg(pacing.chatGapMinMs)
+                          .arg(pacing.chatGapMaxMs)
+                          .arg(pacing.sendsPerSecond)
+                          .toUtf8()
+                          .constData()
+                    : "pacing off");
     std::printf("  written -> bot's send in the page: median %.1f ms, p99 %.1f ms, max %.1f ms\n",
                 percentile(total, 0.5), percentile(total, 0.99), percentile(total, 1.0));
     std::printf("    written -> unread chat at the bot (script's monitor): median %.1f ms, p99 %.1f ms\n",
@@ -222,6 +261,11 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
         "  the console's intake, unread report written by the page -> chat list at the bot (%zu reports): "
         "median %.2f ms, p99 %.2f ms\n",
         intake.size(), percentile(intake, 0.5), percentile(intake, 0.99));
+    std::fflush(stdout);
+    // The handlers above see this run's figures only.
+    QObject::disconnect(reports);
+    QObject::disconnect(sends);
+    owner.onUnread = nullptr;
 }
 
 // A bare QWebEngineView logged in to the same account, its memory measured once it has settled; `keep`
@@ -318,13 +362,20 @@ void measureIntake() {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
     useOffscreenChromium();
     QApplication app(argc, argv);
     TTranslatorInject().SetTranslator(TLanguageInject::TL_Portugues_BR);
-    // console_bench [messages] [pace ms] [monitor seconds]
-    const int messages = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500;
-    const int paceMs = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 200;
-    const int monitorSeconds = argc > 3 ? QString::fromLatin1(argv[3]).toInt() : 3;
+    // console_bench [messages] [pace ms] [monitor seconds] [paced messages] [paced pace ms] [messages in all]
+    const auto arg = [&](int at, int fallback) {
+        return argc > at ? QString::fromLatin1(argv[at]).toInt() : fallback;
+    };
+    const int messages = arg(1, 500);
+    const int paceMs = arg(2, 200);
+    const int monitorSeconds = arg(3, 3);
+    const int pacedMessages = arg(4, 500);
+    const int pacedPaceMs = arg(5, 1100);
+    const int messagesInAll = arg(6, 5000);
 
     measureIntake();
 
@@ -362,11 +413,38 @@ int main(int argc, char** argv) {
     std::printf("memory ratio console / bare view: %.2f (RSS), %.2f (PSS)\n", loaded.rss / bare.rss,
                 loaded.pss / bare.pss);
 
-    measureLatency(rig, owner, *console, messages, paceMs);
+    measureLatency(rig, owner, *console, messages, paceMs, 10000000);
     const Memory after = consoleMemory(*console);
     std::printf("(after %d messages the page holds their chats: %.2f of the fresh bare view's RSS)\n",
                 messages, after.rss / bare.rss);
     pagesSideBySide(rig, *console);
+
+    if (pacedMessages > 0) {
+        owner.pacer.setPacing(TSendPacing{});
+        measureLatency(rig, owner, *console, pacedMessages, pacedPaceMs, 20000000);
+        owner.pacer.setPacing(TSendPacing::Off());
+    }
+
+    // Thousands of customers later (pacing off, customers writing as fast as the bot answers).
+    const int written = messages + pacedMessages;
+    if (messagesInAll > written) {
+        const int more = messagesInAll - written;
+        int answered = 0;
+        const auto counter = QObject::connect(&rig.sim, &TWhatsAppSimulator::botMessageSent, console.get(),
+                                              [&](const TWhatsAppSimulator::Message&) { ++answered; });
+        for (int i = 0; i < more; ++i) {
+            rig.sim.customerMessage(QStringLiteral("55119%1").arg(30000000 + i),
+                                    QStringLiteral("Cliente %1").arg(i),
+                                    QStringLiteral("mensagem %1").arg(i));
+            letRun(20, kSliceMs);
+            waitFor([&] { return answered >= i - 50; }, 60000, kSliceMs); // at most 50 waiting at a time
+        }
+        waitFor([&] { return answered >= more; }, 120000, kSliceMs);
+        QObject::disconnect(counter);
+        consoleMemory(*console);
+        std::printf("after %d messages in all:\n", messagesInAll);
+        pagesSideBySide(rig, *console);
+    }
 
     console->RequestClose();
     waitFor([&] { return owner.status == TStatusType::Inject_Destroy; }, 15000, kSliceMs);

@@ -409,6 +409,8 @@ void EscreverPasta(const QString& pasta, TestDatabase& banco, const QUrl& psp, c
     erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, opcoes.inatividadeMs);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX INTERVALO"_s, opcoes.pixIntervaloMs);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX ESPACAMENTO"_s, opcoes.pixEspacamentoMs);
+    // The program's own speed: messages go out at once, without the person-like pacing.
+    erp.WriteString(u"CHATBOT"_s, u"ENVIO HUMANO"_s, u"N"_s);
     TIniFile(QDir(pasta).filePath(u"ConfZEzuved.ini"_s))
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, whatsapp.toString());
 }

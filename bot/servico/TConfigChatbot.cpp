@@ -18,6 +18,23 @@ QUrl endereco(const TIniFile& ini, const QString& chave) {
     return url.isValid() && !url.host().isEmpty() ? url : QUrl();
 }
 
+TSendPacing ritmoDeEnvio(const TIniFile& ini) {
+    TSendPacing envio;
+    const QString ligado = ini.ReadString(kSecao, QStringLiteral("ENVIO HUMANO")).trimmed().toUpper();
+    envio.enabled = ligado != QStringLiteral("N") && ligado != QStringLiteral("0");
+    const auto ler = [&ini](const char* chave, int padrao) {
+        return ini.ReadInteger(kSecao, QString::fromLatin1(chave), padrao);
+    };
+    envio.typingPerCharMs = ler("DIGITANDO POR CARACTERE", envio.typingPerCharMs);
+    envio.typingMinMs = ler("DIGITANDO MINIMO", envio.typingMinMs);
+    envio.typingMaxMs = ler("DIGITANDO MAXIMO", envio.typingMaxMs);
+    envio.variationPercent = ler("DIGITANDO VARIACAO", envio.variationPercent);
+    envio.chatGapMinMs = ler("INTERVALO MINIMO", envio.chatGapMinMs);
+    envio.chatGapMaxMs = ler("INTERVALO MAXIMO", envio.chatGapMaxMs);
+    envio.sendsPerSecond = ler("ENVIOS POR SEGUNDO", envio.sendsPerSecond);
+    return envio.Sane();
+}
+
 } // namespace
 
 TConfigChatbot TConfigChatbot::Ler(const QString& arquivoIni) {
@@ -34,6 +51,7 @@ TConfigChatbot TConfigChatbot::Ler(const QString& arquivoIni) {
     config.jsSha256 = ini.ReadString(kSecao, QStringLiteral("JS SHA256")).trimmed().toLower();
     config.pixIntervaloMs = std::max(0, ini.ReadInteger(kSecao, QStringLiteral("PIX INTERVALO"), 0));
     config.pixEspacamentoMs = std::max(0, ini.ReadInteger(kSecao, QStringLiteral("PIX ESPACAMENTO"), 0));
+    config.envio = ritmoDeEnvio(ini);
     return config;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/common/TSendPacing.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -23,6 +25,9 @@ struct TConfigChatbot {
     // Payment polling: the pause between passes and between two status requests of a pass; 0: the defaults.
     int pixIntervaloMs = 0;
     int pixEspacamentoMs = 0;
+    // How messages go out: "typing..." before each reply, gaps, a cap per second (a bot that sends like a
+    // machine gets the number banned). "ENVIO HUMANO" N switches it off, e.g. for a rehearsal.
+    TSendPacing envio;
 
     // Reads the section from the given ERP.INI file.
     static TConfigChatbot Ler(const QString& arquivoIni);

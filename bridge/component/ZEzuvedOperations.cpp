@@ -99,6 +99,38 @@ void ZEzuvedOperations::deferred(const QString& chat, Delay delay, ConsoleCalls 
         Qt::QueuedConnection);
 }
 
+void ZEzuvedOperations::paced(const QString& chat, qsizetype textLength, bool markRead, ConsoleCalls calls) {
+    const int bound = OperationAutoDelay();
+    const std::chrono::milliseconds delay(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    QMetaObject::invokeMethod(
+        this,
+        [this, chat, textLength, markRead, delay, calls = std::move(calls)]() mutable {
+            if (!OperationsAllowed())
+                return;
+            const TSendPacer::Plan plan = FPacer.Next(chat, textLength, delay);
+            // The read mark comes first, then the typing state; the chat's scheduler keeps that order.
+            if (plan.typing)
+                FScheduler.Schedule(chat, plan.typingFrom, [this, chat, markRead] {
+                    runSilently([&](IConsole& console) {
+                        if (markRead)
+                            console.Requests().ReadMessages(chat);
+                        console.Requests().SendTyping(chat);
+                    });
+                });
+            FScheduler.Schedule(chat, plan.sendAt,
+                                [this, chat, markRead, typing = plan.typing, calls = std::move(calls)] {
+                                    runSilently([&](IConsole& console) {
+                                        if (typing)
+                                            console.Requests().SendPaused(chat);
+                                        else if (markRead)
+                                            console.Requests().ReadMessages(chat);
+                                        calls(console);
+                                    });
+                                });
+        },
+        Qt::QueuedConnection);
+}
+
 void ZEzuvedOperations::immediate(ConsoleCalls calls) {
     if (onOwnThread()) {
         if (IConsole* console = OperationConsole())
@@ -128,10 +160,9 @@ void ZEzuvedOperations::Send(const QString& PNumberPhone, const QString& PMessag
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PMessage, number))
         return;
-    deferredSend(number,
+    deferredSend(number, PMessage.size(),
                  [number, PMessage, PEtapa](IConsole& console) {
                      TScriptRequests& requests = console.Requests();
-                     requests.ReadMessages(number);
                      requests.Send(number, PMessage);
                      if (!PEtapa.isEmpty())
                          requests.ReadMessagesAndDelete(number);
@@ -164,11 +195,9 @@ void ZEzuvedOperations::SendConfirmed(const QString& PNumberPhone, const QString
     }
     const QString token = QStringLiteral("s%1").arg(FNextToken.fetch_add(1));
     deferredSend(
-        number,
+        number, PMessage.size(),
         [number, PMessage, token](IConsole& console) {
-            TScriptRequests& requests = console.Requests();
-            requests.ReadMessages(number);
-            requests.SendReported(number, PMessage, token);
+            console.Requests().SendReported(number, PMessage, token);
         },
         refused,
         [this, token, context, hasContext, PDone] { awaitOutcome(token, context, hasContext, PDone); });
@@ -187,24 +216,34 @@ void ZEzuvedOperations::deliver(const QPointer<QObject>& context, bool hasContex
             target, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
 }
 
-void ZEzuvedOperations::deferredSend(const QString& chat, ConsoleCalls calls, Refused refused,
-                                     std::function<void()> afterRun) {
+void ZEzuvedOperations::deferredSend(const QString& chat, qsizetype textLength, ConsoleCalls calls,
+                                     Refused refused, std::function<void()> afterRun) {
     const int bound = OperationAutoDelay();
-    const auto due = TChatScheduler::Clock::now() +
-                     std::chrono::milliseconds(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    const std::chrono::milliseconds delay(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
     QMetaObject::invokeMethod(
         this,
-        [this, chat, due, calls = std::move(calls), refused = std::move(refused),
+        [this, chat, textLength, delay, calls = std::move(calls), refused = std::move(refused),
          afterRun = std::move(afterRun)]() mutable {
             if (OperationsRefused()) {
                 if (refused)
                     refused(closingReason);
                 return;
             }
-            auto run = [this, calls = std::move(calls), afterRun = std::move(afterRun)] {
+            const TSendPacer::Plan plan = FPacer.Next(chat, textLength, delay);
+            // The read mark goes before the reply: with the typing state when there is one, else with the
+            // send itself. A typing state lost to a reload leaves the mark to the send.
+            const auto marked = std::make_shared<bool>(false);
+            auto run = [this, chat, marked, typing = plan.typing, calls = std::move(calls),
+                        afterRun = std::move(afterRun)] {
                 IConsole* console = OperationConsole();
                 if (!console)
                     throw EZEzuvedError(InjectText(TTextKey::Text_NotConnected));
+                TScriptRequests& requests = console->Requests();
+                if (!*marked)
+                    requests.ReadMessages(chat);
+                else if (typing)
+                    requests.SendPaused(chat);
+                *marked = true;
                 calls(*console);
                 if (afterRun)
                     afterRun();
@@ -216,7 +255,17 @@ void ZEzuvedOperations::deferredSend(const QString& chat, ConsoleCalls calls, Re
                     refused(fullReason);
                 return;
             }
-            FScheduler.Schedule(chat, due, [this, id = *id] { sendDue(id); });
+            if (plan.typing)
+                FScheduler.Schedule(chat, plan.typingFrom, [this, chat, marked] {
+                    runSilently([&](IConsole& console) {
+                        if (!OperationPageReady())
+                            return;
+                        console.Requests().ReadMessages(chat);
+                        *marked = true;
+                        console.Requests().SendTyping(chat);
+                    });
+                });
+            FScheduler.Schedule(chat, plan.sendAt, [this, id = *id] { sendDue(id); });
         },
         Qt::QueuedConnection);
 }
@@ -254,6 +303,7 @@ void ZEzuvedOperations::ReleaseWaitingSends() {
 
 void ZEzuvedOperations::DropPendingOperations() {
     FScheduler.Clear();
+    FPacer.Reset();
     if (OperationsRefused())
         refuseHeldSends(closingReason);
     else
@@ -331,8 +381,7 @@ void ZEzuvedOperations::SendFile(const QString& PNumberPhone, const QString& PFi
     QString content;
     if (!normalise(PNumberPhone, number, sendFilePrefix) || !encodeFile(PFileName, number, content))
         return;
-    deferred(number, Delay::Random, [number, content, PFileName, PMessage](IConsole& console) {
-        console.Requests().ReadMessages(number);
+    paced(number, PMessage.size(), true, [number, content, PFileName, PMessage](IConsole& console) {
         console.Requests().SendBase64(content, number, PFileName, PMessage);
     });
 }
@@ -344,9 +393,8 @@ void ZEzuvedOperations::SendBase64(const QString& vBase64, const QString& vNum, 
     QString number;
     if (!normalise(vNum, number) || !present(vBase64, number))
         return;
-    deferredSend(number,
+    deferredSend(number, vMess.size(),
                  [number, vBase64, vFileName, vMess](IConsole& console) {
-                     console.Requests().ReadMessages(number);
                      console.Requests().SendBase64(vBase64, number, vFileName, vMess);
                  },
                  {});
@@ -359,10 +407,10 @@ void ZEzuvedOperations::SendLinkPreview(const QString& PNumberPhone, const QStri
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PMessage, number) || !present(PVideoLink, PVideoLink))
         return;
-    deferred(number, Delay::Random, [number, PVideoLink, PMessage](IConsole& console) {
-        console.Requests().ReadMessages(number);
-        console.Requests().SendLinkPreview(number, PVideoLink, PMessage);
-    });
+    paced(number, PMessage.size() + PVideoLink.size(), true,
+          [number, PVideoLink, PMessage](IConsole& console) {
+              console.Requests().SendLinkPreview(number, PVideoLink, PMessage);
+          });
 }
 
 void ZEzuvedOperations::SendLocation(const QString& PNumberPhone, const QString& PLat, const QString& PLng,
@@ -376,8 +424,7 @@ void ZEzuvedOperations::SendLocation(const QString& PNumberPhone, const QString&
         report(InjectText(TTextKey::Text_NothingToSend), PLat + PLng);
         return;
     }
-    deferred(number, Delay::Random, [number, PLat, PLng, PMessage](IConsole& console) {
-        console.Requests().ReadMessages(number);
+    paced(number, PMessage.size(), true, [number, PLat, PLng, PMessage](IConsole& console) {
         console.Requests().SendLocation(number, PLat, PLng, PMessage);
     });
 }
@@ -389,7 +436,7 @@ void ZEzuvedOperations::SendContact(const QString& PNumberPhone, const QString& 
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PNumber, number))
         return;
-    deferred(number, Delay::Random, [number, PNumber, PNameContact](IConsole& console) {
+    paced(number, 0, false, [number, PNumber, PNameContact](IConsole& console) {
         console.Requests().SendContact(number, PNumber, PNameContact);
     });
 }
@@ -401,9 +448,9 @@ void ZEzuvedOperations::SendButtons(const QString& phoneNumber, const QString& t
     QString number;
     if (!normalise(phoneNumber, number) || !present(titleText, number))
         return;
-    deferred(number, Delay::Random, [number, titleText, buttons, footerText, etapa](IConsole& console) {
+    const qsizetype length = titleText.size() + buttons.size() + footerText.size();
+    paced(number, length, true, [number, titleText, buttons, footerText, etapa](IConsole& console) {
         TScriptRequests& requests = console.Requests();
-        requests.ReadMessages(number);
         requests.SendButtons(number, titleText, buttons, footerText, QString());
         if (!etapa.isEmpty())
             requests.ReadMessagesAndDelete(number);
@@ -422,14 +469,14 @@ void ZEzuvedOperations::SendButtonList(const QString& phoneNumber, const QString
         report(InjectText(TTextKey::Text_NothingToSend), number);
         return;
     }
-    deferred(number, Delay::Random,
-             [number, titleText1, titleText2, titleButton, options, etapa](IConsole& console) {
-                 TScriptRequests& requests = console.Requests();
-                 requests.ReadMessages(number);
-                 requests.SendButtonList(number, titleText1, titleText2, titleButton, options, QString());
-                 if (!etapa.isEmpty())
-                     requests.ReadMessagesAndDelete(number);
-             });
+    const qsizetype length = titleText1.size() + titleText2.size() + options.size();
+    paced(number, length, true,
+          [number, titleText1, titleText2, titleButton, options, etapa](IConsole& console) {
+              TScriptRequests& requests = console.Requests();
+              requests.SendButtonList(number, titleText1, titleText2, titleButton, options, QString());
+              if (!etapa.isEmpty())
+                  requests.ReadMessagesAndDelete(number);
+          });
 }
 
 void ZEzuvedOperations::sendPool(const QString& PGroupID, const QString& PTitle, const QString& PSurvey) {
@@ -438,7 +485,7 @@ void ZEzuvedOperations::sendPool(const QString& PGroupID, const QString& PTitle,
     QString group;
     if (!normalise(PGroupID, group) || !present(PTitle, PTitle))
         return;
-    deferred(group, Delay::Random, [group, PTitle, PSurvey](IConsole& console) {
+    paced(group, PTitle.size() + PSurvey.size(), false, [group, PTitle, PSurvey](IConsole& console) {
         console.Requests().SendPool(group, PTitle, PSurvey);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "bridge/common/BridgeOperations.h"
 #include "bridge/component/TChatScheduler.h"
+#include "bridge/component/TSendPacer.h"
 #include "bridge/component/TSendWaitQueue.h"
 
 #include <QObject>
@@ -95,6 +96,11 @@ public:
     static constexpr int DefaultSendOutcomeLimitMs = 60000;
     void setSendOutcomeLimitMs(int value) { FSendOutcomeLimitMs = value; }
 
+    // Messages to chats go out like a person's (TSendPacing): "typing..." first, then the message, spaced.
+    // Off by default. On the component's thread.
+    void setSendPacing(const TSendPacing& pacing) { FPacer.setPacing(pacing); }
+    const TSendPacing& SendPacing() const { return FPacer.Pacing(); }
+
 signals:
     // The count of sends waiting for the page changed (on the component's thread).
     void WaitingSendsChanged(int count);
@@ -133,13 +139,15 @@ private:
     bool normalise(const QString& PNumber, QString& number, const QString& errorPrefix = QString());
     bool present(const QString& value, const QString& infoAdc);
     void deferred(const QString& chat, Delay delay, ConsoleCalls calls);
+    // A message to a chat: the random delay, then the pacing; with markRead the chat is marked read first.
+    void paced(const QString& chat, qsizetype textLength, bool markRead, ConsoleCalls calls);
     void immediate(ConsoleCalls calls);
     void runSilently(const ConsoleCalls& calls);
     bool encodeFile(const QString& PFileName, const QString& number, QString& content);
 
     // The sends' path: held until the page is ready, then run on the console.
     using Refused = std::function<void(const QString& reason)>;
-    void deferredSend(const QString& chat, ConsoleCalls calls, Refused refused,
+    void deferredSend(const QString& chat, qsizetype textLength, ConsoleCalls calls, Refused refused,
                       std::function<void()> afterRun = {});
     void sendDue(TSendWaitQueue::Id id);
     bool runHeld(TSendWaitQueue::Entry& entry);
@@ -156,6 +164,7 @@ private:
     };
 
     TChatScheduler FScheduler;
+    TSendPacer FPacer;
     TSendWaitQueue FSends;
     std::atomic<int> FWaitingSends{0};
     std::atomic<quint64> FNextToken{1};

@@ -26,6 +26,9 @@ inline constexpr char16_t FrmConsole_JS_VAR_SendLocation[] =
 inline constexpr char16_t FrmConsole_JS_VAR_SendSurvey[] =
     u"window.WAPI.sendPool(\"<#MSG_GROUPID#>\",\"<#MSG_TITLE#>\", <#MSG_SURVEY#>)";
 inline constexpr char16_t FrmConsole_JS_VAR_ReadMessages[] = u"window.WAPI.sendSeen(\"<#MSG_PHONE#>\")";
+// The chat shows "typing..." until the paused state or the message.
+inline constexpr char16_t FrmConsole_JS_VAR_SendTyping[] = u"window.WAPI.setTyping(\"<#MSG_PHONE#>\",true)";
+inline constexpr char16_t FrmConsole_JS_VAR_SendPaused[] = u"window.WAPI.setTyping(\"<#MSG_PHONE#>\",false)";
 inline constexpr char16_t FrmConsole_JS_VAR_DeleteMessages[] =
     u"window.WAPI.deleteConversation(\"<#MSG_PHONE#>\")";
 inline constexpr char16_t FrmConsole_JS_GetUnreadMessages[] =

@@ -126,6 +126,16 @@ void TScriptRequests::ReadMessages(const QString& vID) {
     run(build(FrmConsole_JS_VAR_ReadMessages, {{"MSG_PHONE", literal(vID)}}), TRunMode::Deferred);
 }
 
+// Deferred like the read mark it follows, so the page sees the mark first.
+void TScriptRequests::SendTyping(const QString& PNumber) {
+    run(build(FrmConsole_JS_VAR_SendTyping, {{"MSG_PHONE", literal(PNumber)}}), TRunMode::Deferred);
+}
+
+// Direct like the send it precedes.
+void TScriptRequests::SendPaused(const QString& PNumber) {
+    run(build(FrmConsole_JS_VAR_SendPaused, {{"MSG_PHONE", literal(PNumber)}}), TRunMode::Direct);
+}
+
 void TScriptRequests::DeleteMessages(const QString& vID) {
     run(build(FrmConsole_JS_VAR_DeleteMessages, {{"MSG_PHONE", literal(vID)}}), TRunMode::Deferred);
 }

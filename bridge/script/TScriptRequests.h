@@ -28,6 +28,9 @@ public:
     void SendLocation(const QString& PNumber, const QString& PLat, const QString& PLng, const QString& PText);
     void SendPool(const QString& PGroupID, const QString& PTitle, const QString& PSurvey);
     void ReadMessages(const QString& vID);
+    // The chat's typing state before a reply, and its end.
+    void SendTyping(const QString& PNumber);
+    void SendPaused(const QString& PNumber);
     void DeleteMessages(const QString& vID);
     void ReadMessagesAndDelete(const QString& vID);
     void GetUnreadMessages();

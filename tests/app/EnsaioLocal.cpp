@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <utility>
+
 EnsaioLocal::EnsaioLocal(Opcoes opcoes) : FOpcoes(std::move(opcoes)) {}
 
 EnsaioLocal::~EnsaioLocal() {
@@ -100,6 +102,13 @@ bool EnsaioLocal::escreverArquivos(QString& erro) {
     erp.WriteString(QStringLiteral("CHATBOT"), QStringLiteral("PIX PRODUCAO"), FPsp->endereco().toString());
     erp.WriteInteger(QStringLiteral("CHATBOT"), QStringLiteral("TEMPO INATIVIDADE"),
                      FOpcoes.tempoInatividadeMs);
+    // Messages paced like a person's, with periods short enough for a test run.
+    const std::pair<const char*, int> ritmo[] = {{"DIGITANDO POR CARACTERE", 1}, {"DIGITANDO MINIMO", 60},
+                                                 {"DIGITANDO MAXIMO", 200},      {"INTERVALO MINIMO", 30},
+                                                 {"INTERVALO MAXIMO", 90},       {"ENVIOS POR SEGUNDO", 20}};
+    erp.WriteString(QStringLiteral("CHATBOT"), QStringLiteral("ENVIO HUMANO"), QStringLiteral("S"));
+    for (const auto& [chave, valor] : ritmo)
+        erp.WriteInteger(QStringLiteral("CHATBOT"), QString::fromLatin1(chave), valor);
     // The bot's own number as the operator types it: without the country code.
     erp.WriteString(QStringLiteral("CHATBOT"), QStringLiteral("TELEFONE"), FSimulador->NumeroDoBot().mid(2));
     TIniFile navegador(FPasta.filePath(QStringLiteral("ConfZEzuved.ini")));

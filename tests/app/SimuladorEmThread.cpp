@@ -6,7 +6,19 @@ SimuladorEmThread::SimuladorEmThread(TWhatsAppSimulator::Options opcoes) : FCont
     FThread.start();
     naThread([this, opcoes] { FSimulador = new TWhatsAppSimulator(opcoes); });
     QObject::connect(FSimulador, &TWhatsAppSimulator::botMessageSent, &FReceptor,
-                     [this](const TWhatsAppSimulator::Message& m) { FDoBot[m.chatId].append(m.text); });
+                     [this](const TWhatsAppSimulator::Message& m) {
+                         FDoBot[m.chatId].append(m.text);
+                         FTela[m.chatId].append(QStringLiteral("mensagem"));
+                     });
+    QObject::connect(FSimulador, &TWhatsAppSimulator::actionRecorded, &FReceptor,
+                     [this](const TWhatsAppSimulator::Action& a) {
+                         if (a.type != QLatin1String("chatState"))
+                             return;
+                         const bool digitando =
+                             a.values.value(QStringLiteral("state")).toString() == QLatin1String("composing");
+                         FTela[a.values.value(QStringLiteral("chatId")).toString()].append(
+                             digitando ? QStringLiteral("digitando") : QStringLiteral("pausa"));
+                     });
 }
 
 SimuladorEmThread::~SimuladorEmThread() {

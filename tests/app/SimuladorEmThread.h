@@ -35,6 +35,9 @@ public:
     QString ClienteLid(const QString& telefone);
     // The texts the bot sent to a chat, as seen so far on the caller's thread (no wait for the simulator).
     QStringList DoBot(const QString& chatId) const { return FDoBot.value(chatId); }
+    // What the customer's phone showed in a chat, in order: "digitando" (the bot's typing state), "pausa"
+    // (its end) and "mensagem" (a message of the bot), as seen so far on the caller's thread.
+    QStringList Tela(const QString& chatId) const { return FTela.value(chatId); }
     int Sessoes();
 
     // For connecting to its signals (emitted on the simulator's thread).
@@ -47,6 +50,7 @@ private:
     QObject* FContexto; // lives on FThread
     QObject FReceptor;  // lives on the creating thread
     QHash<QString, QStringList> FDoBot;
+    QHash<QString, QStringList> FTela;
     TWhatsAppSimulator* FSimulador = nullptr;
     QUrl FPagina;
     QUrl FCliente;

@@ -239,6 +239,18 @@ TEST_F(PontaAPonta, ACustomerRegistersBuysTwoProductsPaysAndGetsTheEntranceCode)
 
     ASSERT_TRUE(ensaio->Psp().aprovar(orderId));
     ConfirmarVendaUnica(maria, pedido);
+
+    // Sent like a person: the customer's phone showed "typing..." before every one of the bot's messages.
+    const QStringList tela = ensaio->Simulador().Tela(maria.chat());
+    ASSERT_EQ(tela.count(u"mensagem"_s), DoBot(maria).size());
+    qsizetype digitando = 0;
+    qsizetype mensagens = 0;
+    for (const QString& visto : tela) {
+        digitando += visto == u"digitando"_s;
+        if (visto == u"mensagem"_s)
+            EXPECT_GT(digitando, mensagens++)
+                << "message " << mensagens << " came without typing: " << tela.join(u' ').toStdString();
+    }
 }
 
 // Silence ends a conversation with the closing notice (a paid order stays paid); twenty customers fill the

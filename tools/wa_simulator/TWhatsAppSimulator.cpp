@@ -515,6 +515,13 @@ TSimHttpServer::Response TWhatsAppSimulator::pageAction(const QJsonObject& body)
         record(type, values);
         return ok();
     }
+    if (type == QLatin1String("chatState")) {
+        static const QStringList states{str("composing"), str("recording"), str("paused")};
+        if (anyChatId(chatId).isEmpty() || !states.contains(text(values, "state", 20)))
+            return TSimHttpServer::error(400, str("Estado de conversa inválido"));
+        record(type, values);
+        return ok();
+    }
     if (type == QLatin1String("setPushname")) {
         FOptions.ownName = text(values, "name", 25);
         record(type, values);

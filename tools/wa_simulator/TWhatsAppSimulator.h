@@ -39,11 +39,11 @@ class TSimSessions;
 // WAWebGroupMetadataCollection, WAWebCallCollection), WAWebSocketModel, WAWebConnModel, WAWebCmd,
 // WAWebStreamModel, WAWebMsgKey, WAWebWidFactory, WAWebUserPrefsMeUser, WAWebContactGetters,
 // WAWebFrontendContactGetters, WAWebFindChatAction, WAWebUpdateUnreadChatAction, WAWebDeleteChatAction,
-// WAWebChatClearBridge, WAWebQueryExistsJob, WAWebApiContact, WAWebWidToJid, WAWebChatLoadMessages, and
-// 3000 lazily registered WAWebLazyFeatureNNNN factories that fail loudly when run; WAWebContactStatusBridge,
-// WAWebContactProfilePicThumbBridge, WAWebE2EProtoUtils, WAWebBackendJobsCommon; registered only
-// `lateModuleDelayMs` after login: WAWebSendMsgChatAction, WAWebMediaOpaqueData, WAWebPrepRawMedia,
-// WAWebGroupCreateJob, WASmaxGroupsAddParticipantsRPC, WAWebModifyParticipantsGroupAction,
+// WAWebChatClearBridge, WAWebChatStateBridge, WAWebQueryExistsJob, WAWebApiContact, WAWebWidToJid,
+// WAWebChatLoadMessages, and 3000 lazily registered WAWebLazyFeatureNNNN factories that fail loudly when run;
+// WAWebContactStatusBridge, WAWebContactProfilePicThumbBridge, WAWebE2EProtoUtils, WAWebBackendJobsCommon;
+// registered only `lateModuleDelayMs` after login: WAWebSendMsgChatAction, WAWebMediaOpaqueData,
+// WAWebPrepRawMedia, WAWebGroupCreateJob, WASmaxGroupsAddParticipantsRPC, WAWebModifyParticipantsGroupAction,
 // WAWebExitGroupAction, WAWebMexFetchGroupInviteCodeJob, WAWebGroupQueryJob, WAWebSetPushnameConnAction.
 //
 // Recorded actions (TSimAction::type, then its values):
@@ -53,6 +53,7 @@ class TSimSessions;
 //                      script gave), result ("ok", "rejected", "held": no network result ever comes back,
 //                      "unknownSender": a phone sender in an @lid chat or a group addressed by LID)
 //   seen               chatId, available (the client was marked available around the mark)
+//   chatState          chatId, state (composing, recording, paused): what the customer's phone shows
 //   delete, clear      chatId (clear: keepStarred)
 //   createGroup        groupId, title, participants
 //   addParticipant, removeParticipant, promoteParticipant, demoteParticipant

@@ -71,6 +71,38 @@ TEST(ConfigChatbot, PaymentPollingKeepsItsPeriodsUnlessSet) {
     EXPECT_EQ(TConfigServico::DaPasta(pasta.path()).pix.espacamentoMs, 3000);
 }
 
+// The messages are paced like a person's unless the club switches it off; each key changes its own value,
+// and values outside their ranges are brought back.
+TEST(ConfigChatbot, MessagePacingIsOnByDefaultAndEachKeyChangesItsValue) {
+    QTemporaryDir pasta;
+    EXPECT_EQ(TConfigChatbot::Ler(pasta.filePath(u"ERP.INI"_s)).envio, TSendPacing{});
+    EXPECT_TRUE(TSendPacing{}.enabled);
+
+    const TConfigChatbot c = TConfigChatbot::Ler(Escrever(
+        pasta, "[CHATBOT]\r\nENVIO HUMANO=S\r\nDIGITANDO POR CARACTERE=40\r\nDIGITANDO MINIMO=500\r\n"
+               "DIGITANDO MAXIMO=6000\r\nDIGITANDO VARIACAO=10\r\nINTERVALO MINIMO=800\r\n"
+               "INTERVALO MAXIMO=3000\r\nENVIOS POR SEGUNDO=2\r\n"));
+    EXPECT_TRUE(c.envio.enabled);
+    EXPECT_EQ(c.envio.typingPerCharMs, 40);
+    EXPECT_EQ(c.envio.typingMinMs, 500);
+    EXPECT_EQ(c.envio.typingMaxMs, 6000);
+    EXPECT_EQ(c.envio.variationPercent, 10);
+    EXPECT_EQ(c.envio.chatGapMinMs, 800);
+    EXPECT_EQ(c.envio.chatGapMaxMs, 3000);
+    EXPECT_EQ(c.envio.sendsPerSecond, 2);
+
+    for (const char* desligado : {"N", "n", " 0 "})
+        EXPECT_FALSE(TConfigChatbot::Ler(
+                         Escrever(pasta, QByteArray("[CHATBOT]\r\nENVIO HUMANO=") + desligado + "\r\n"))
+                         .envio.enabled)
+            << desligado;
+
+    const TConfigChatbot estranho = TConfigChatbot::Ler(Escrever(
+        pasta, "[CHATBOT]\r\nDIGITANDO MINIMO=5000\r\nDIGITANDO MAXIMO=100\r\nENVIOS POR SEGUNDO=0\r\n"));
+    EXPECT_EQ(estranho.envio.typingMaxMs, 5000);
+    EXPECT_EQ(estranho.envio.sendsPerSecond, 1);
+}
+
 TEST(ConfigChatbot, OddValuesFallBackToTheDefaults) {
     struct Caso {
         const char* linha;

@@ -653,6 +653,40 @@ TEST_F(OperationsTest, ASendWaitingForThePageFailsWhenTheComponentShutsDown) {
     EXPECT_TRUE(log->scripts.filter(u8("reportSend")).isEmpty());
 }
 
+// Paced like a person: each message's chat is marked read, shows "typing..." and then gets the message, the
+// charge's text before its picture; a contact card marks nothing read. Short periods: only the order counts.
+TEST_F(OperationsTest, PacedMessagesAreMarkedReadTypedAndSentInTheirChatsOrder) {
+    component->Config().setAutoDelay(0);
+    TSendPacing pacing;
+    pacing.typingPerCharMs = 1;
+    pacing.typingMinMs = 20;
+    pacing.typingMaxMs = 60;
+    pacing.chatGapMinMs = 10;
+    pacing.chatGapMaxMs = 30;
+    pacing.sendsPerSecond = 50;
+    component->setSendPacing(pacing);
+    component->Send(u8(typed), u8("Sua cobrança PIX"));
+    component->SendBase64(u8("data:image/jpg;base64,/9j/4AAQ"), u8(typed), u8("pix.jpg"), QString());
+    component->SendContact(u8(typed), u8("5511911112222@c.us"), u8("Recepção"));
+    const QStringList expected = scriptsOf([](TScriptRequests& r) {
+        r.ReadMessages(N);
+        r.SendTyping(N);
+        r.SendPaused(N);
+        r.Send(N, u8("Sua cobrança PIX"));
+        r.ReadMessages(N);
+        r.SendTyping(N);
+        r.SendPaused(N);
+        r.SendBase64(u8("data:image/jpg;base64,/9j/4AAQ"), N, u8("pix.jpg"), QString());
+        r.SendTyping(N);
+        r.SendPaused(N);
+        r.SendContact(N, u8("5511911112222@c.us"), u8("Recepção"));
+    });
+    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() >= expected.size(); }, 5000))
+        << log->scripts.join(u8("\n")).toStdString();
+    letRun(100);
+    EXPECT_EQ(log->scripts, expected);
+}
+
 class NoConsoleTest : public ComponentFixture {};
 
 TEST_F(NoConsoleTest, OperationsWithoutAConsoleDoNothingAtAll) {

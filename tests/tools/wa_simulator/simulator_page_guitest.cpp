@@ -344,3 +344,46 @@ TEST_F(SimulatorPage, TheCustomerPageKeepsTheTextBoxSendAndTheNewestMessageInVie
         EXPECT_FALSE(grows());
     }
 }
+
+// The bot's typing state reaches the customer's phone only through the client's chat-state module with a chat
+// id object, as peers call it; the customer page shows "digitando…" until the bot's message arrives.
+TEST_F(SimulatorPage, TheCustomerPageShowsTheBotTypingUntilItsMessage) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
+    simulator->scan();
+    ASSERT_TRUE(waitFor([&] { return loggedIn(); }, 10000));
+    QFile script(QString::fromUtf8(CHATBOT_JS_ABR));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    page->run(QString::fromUtf8(script.readAll()));
+    const QString chat = u8("5511987654321@c.us");
+    simulator->customerMessage(chat, u8("Maria"), u8("oi"));
+
+    BrowserPage customer(profile.get());
+    ASSERT_TRUE(customer.open(simulator->customerUrl()));
+    customer.run(u8("document.getElementById('telefone').value = '5511987654321';"
+                    "document.getElementById('form-cliente').requestSubmit(); true"));
+    const auto typingShown = [&] {
+        return customer
+            .run(u8("(function(){ var e = document.getElementById('digitando');"
+                    " return !!e && !e.hidden; })()"))
+            .toBool();
+    };
+    ASSERT_TRUE(waitFor([&] { return page->run(u8("!!WAPI.setTyping")).toBool(); }, 5000));
+
+    page->run(u8("window.__refused = null; require('WAWebChatStateBridge').sendChatStateComposing('") + chat +
+              u8("').catch(function (e) { window.__refused = e.name; }); true"));
+    ASSERT_TRUE(waitFor([&] { return !page->run(u8("window.__refused")).isNull(); }, 5000));
+    EXPECT_EQ(page->run(u8("window.__refused")).toString(), u8("TypeError"));
+    EXPECT_TRUE(simulator->actions(u8("chatState")).isEmpty());
+    EXPECT_FALSE(typingShown());
+
+    page->run(u8("WAPI.setTyping('") + chat + u8("', true); true"));
+    ASSERT_TRUE(waitFor(typingShown, 10000));
+    page->run(u8("WAPI.sendMessageToID('") + chat + u8("', 'Olá!'); true"));
+    ASSERT_TRUE(waitFor([&] { return !typingShown(); }, 10000));
+    EXPECT_EQ(customer.run(u8("document.querySelectorAll('#mensagens .bolha.bot').length")).toInt(), 1);
+    const QList<TSimAction> states = simulator->actions(u8("chatState"));
+    ASSERT_EQ(states.size(), 1);
+    EXPECT_EQ(states[0].values.value(u8("chatId")).toString(), chat);
+    EXPECT_EQ(states[0].values.value(u8("state")).toString(), u8("composing"));
+}

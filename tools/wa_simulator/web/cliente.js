@@ -138,6 +138,7 @@
     $('texto').focus();
     renderChatList();
     renderMessages();
+    renderTyping();
   }
 
   function addMessage(event) {
@@ -162,6 +163,35 @@
     while (list.children.length > 200) list.removeChild(list.lastChild);
   }
 
+  // "digitando…" under the chat's title while the bot's chat state says so, as the customer's phone shows
+  // it: until the paused state, the bot's next message, or 25 s without news (the phone lets it expire).
+  var typing = new Map(); // chatId -> expiry timer
+  var TYPING_EXPIRES_MS = 25000;
+
+  function typingLine() {
+    var line = $('digitando');
+    if (!line) {
+      line = document.createElement('div');
+      line.id = 'digitando';
+      line.className = 'digitando';
+      line.setAttribute('aria-live', 'polite');
+      line.textContent = 'digitando…';
+      $('titulo-conversa').insertAdjacentElement('afterend', line);
+    }
+    return line;
+  }
+
+  function renderTyping() {
+    typingLine().hidden = !(current && typing.has(current.chatId));
+  }
+
+  function setTyping(chatId, on) {
+    clearTimeout(typing.get(chatId));
+    typing.delete(chatId);
+    if (on) typing.set(chatId, setTimeout(function () { setTyping(chatId, false); }, TYPING_EXPIRES_MS));
+    renderTyping();
+  }
+
   function refreshState() {
     fetch('/api/controle/estado').then(function (r) { return r.json(); }).then(function (s) {
       $('estado').textContent = 'Conta ' + s.eu + ' (' + s.nome + ') · aparelhos conectados: ' + s.sessoes +
@@ -170,8 +200,14 @@
   }
 
   function handle(event) {
-    if (event.tipo === 'mensagem') addMessage(event);
-    else if (event.tipo === 'acao') addAction(event.acao);
+    if (event.tipo === 'mensagem') {
+      if (event.mensagem.doBot) setTyping(event.chat.id, false);
+      addMessage(event);
+    } else if (event.tipo === 'acao') {
+      addAction(event.acao);
+      var values = event.acao.valores || {};
+      if (event.acao.tipo === 'chatState') setTyping(values.chatId, values.state === 'composing');
+    }
     if (['login', 'logout', 'socket', 'acao'].indexOf(event.tipo) >= 0) refreshState();
   }
 

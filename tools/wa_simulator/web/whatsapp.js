@@ -893,6 +893,21 @@
       }
     };
   });
+  // The chat states a person's phone sends while writing. Peers pass the chat's id object (a Wid from the
+  // factory), and the client sends the state to that id; anything else is refused here.
+  __d('WAWebChatStateBridge', [], function (g, r, module) {
+    function sendState(state) {
+      return function (wid) {
+        if (!(wid instanceof Wid)) return Promise.reject(new TypeError('chat state: expected a chat id'));
+        return api('chatState', { chatId: wid._serialized, state: state }).then(function () {});
+      };
+    }
+    module.exports = {
+      sendChatStateComposing: sendState('composing'),
+      sendChatStateRecording: sendState('recording'),
+      sendChatStatePaused: sendState('paused')
+    };
+  });
   __d('WAWebQueryExistsJob', [], function (g, r, module) {
     function query(wid) {
       wid = createWid(wid);
