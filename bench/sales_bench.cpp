@@ -533,10 +533,10 @@ int Executar(const Opcoes& opcoes) {
             clientela->deleteLater();
         },
         Qt::BlockingQueuedConnection);
-    vigia.setFase(u"customers leaving"_s);
+    // The wait for the customers' thread below is the benchmark's own, not the program's: not watched.
+    vigia.Parar();
     thread.quit();
     thread.wait();
-    vigia.Parar();
     std::printf("\n%d customers at once, %d purchases in %.1f min: %.1f sales/min (%d gave up)\n",
                 opcoes.clientes, r.compras, static_cast<double>(decorrido) / 60000.0,
                 r.compras / (static_cast<double>(decorrido) / 60000.0), r.desistencias);

@@ -476,14 +476,16 @@ std::vector<WapiCase> wapiCases() {
                  << value(a, "body").toStdString();
              EXPECT_EQ(value(a, "vcardFormattedName"), u8("Membro"));
          }},
-        {"SendTyping", [](TScriptRequests& r) { r.SendTyping(kCustomer); }, "chatState", nullptr, 0,
-         [](const Action& a, const QString&) {
-             EXPECT_EQ(value(a, "chatId"), kCustomer);
+        {"SendTyping", [](TScriptRequests& r, const Who& w) { r.SendTyping(w.customer); }, "chatState",
+         nullptr, 0,
+         [](const Action& a, const QString&, const Who& w) {
+             EXPECT_EQ(value(a, "chatId"), chatOf(w.customer));
              EXPECT_EQ(value(a, "state"), u8("composing"));
          }},
-        {"SendPaused", [](TScriptRequests& r) { r.SendPaused(kCustomer); }, "chatState", nullptr, 0,
-         [](const Action& a, const QString&) {
-             EXPECT_EQ(value(a, "chatId"), kCustomer);
+        {"SendPaused", [](TScriptRequests& r, const Who& w) { r.SendPaused(w.customer); }, "chatState",
+         nullptr, 0,
+         [](const Action& a, const QString&, const Who& w) {
+             EXPECT_EQ(value(a, "chatId"), chatOf(w.customer));
              EXPECT_EQ(value(a, "state"), u8("paused"));
          }},
         {"SendLinkPreview",
