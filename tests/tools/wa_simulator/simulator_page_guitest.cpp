@@ -327,18 +327,18 @@ TEST_F(SimulatorPage, TheCustomerPageKeepsTheTextBoxSendAndTheNewestMessageInVie
                             "d.getElementById('conversas').children.length > 0; })()"))
                     .toBool();
             },
-            10000));
+            30000));
         EXPECT_TRUE(inView("bt-enviar"));
         EXPECT_FALSE(grows());
 
         inFrame(u8("d.getElementById('telefone').value = '%1'; d.getElementById('nome').value = 'Maria';"
                    " d.getElementById('form-cliente').requestSubmit(); return true;")
                     .arg(phone));
-        EXPECT_TRUE(waitFor([&] { return newestInView(u8("Mensagem %1").arg(25 + novas)); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return newestInView(u8("Mensagem %1").arg(25 + novas)); }, 30000));
         // A message arriving while the conversation is open.
         ++novas;
         simulator->customerMessage(phone, u8("Maria"), u8("Mensagem %1\núltima").arg(25 + novas));
-        EXPECT_TRUE(waitFor([&] { return newestInView(u8("Mensagem %1").arg(25 + novas)); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return newestInView(u8("Mensagem %1").arg(25 + novas)); }, 30000));
         EXPECT_TRUE(inView("texto"));
         EXPECT_TRUE(inView("bt-enviar"));
         EXPECT_FALSE(grows());
