@@ -326,6 +326,30 @@ TEST_F(PontaAPonta, ADatabaseRestartAndAProviderOutageInTheMiddleOfAPurchaseLose
     ConfirmarVendaUnica(joao, pedido);
 }
 
+// A customer who writes from an @lid chat: the replies, the order and the entrance code go to that chat, and
+// the club's customer record carries the phone behind it.
+TEST_F(PontaAPonta, ACustomerWritingFromAnLidChatBuysAndGetsTheEntranceCode) {
+    const Cliente ana{u"5511987650003"_s, u"Ana"_s, ensaio->Simulador().ClienteLid(u"5511987650003"_s)};
+    ASSERT_TRUE(ana.lid.endsWith(u"@lid"_s));
+    Registrar(ana);
+    Dizer(ana, u"1"_s, u"Digite o *CODIGO*"_s);
+    Dizer(ana, u"1"_s, u"Agora, digite a quantidade desejada"_s);
+    Dizer(ana, u"1"_s, u"*TOTAL* R$ 50,00"_s);
+    Dizer(ana, u"2"_s, u"no valor de *R$50,00*"_s);
+    const int pedido = PedidoDe(ana);
+    ASSERT_GT(pedido, 0);
+    EXPECT_EQ(ensaio->Valor(u"SELECT fone2 FROM cliente WHERE codigo = (SELECT MAX(cliente) FROM "
+                            "prod_ecomerce_temp WHERE cod = "_s +
+                            QString::number(pedido) + u")"_s),
+              u"11987650003"_s);
+    const QString orderId = OrderIdDe(pedido);
+    ASSERT_FALSE(orderId.isEmpty());
+    ASSERT_TRUE(ensaio->Psp().aprovar(orderId));
+    ConfirmarVendaUnica(ana, pedido);
+    EXPECT_TRUE(ensaio->Simulador().DoBot(ana.telefone + u"@c.us"_s).isEmpty())
+        << "nothing went to a phone chat";
+}
+
 // Failures the operator must know of reach the notice list and name what failed: the database gone while a
 // batch of chats is handled, and an operation the bridge refuses.
 TEST_F(PontaAPonta, ADatabaseFailureInABatchAndARefusedOperationReachTheNotices) {
@@ -351,30 +375,6 @@ TEST_F(PontaAPonta, ADatabaseFailureInABatchAndARefusedOperationReachTheNotices)
     Janela().Inject1().SendFile(rita.chat(), u"/nao/existe/folder.pdf"_s, u"oi"_s);
     ASSERT_TRUE(Aguardar([&] { return avisado(u"/nao/existe/folder.pdf"_s); }))
         << Janela().Avisos().Textos().join(u'\n').toStdString();
-}
-
-// A customer who writes from an @lid chat: the replies, the order and the entrance code go to that chat, and
-// the club's customer record carries the phone behind it.
-TEST_F(PontaAPonta, ACustomerWritingFromAnLidChatBuysAndGetsTheEntranceCode) {
-    const Cliente ana{u"5511987650003"_s, u"Ana"_s, ensaio->Simulador().ClienteLid(u"5511987650003"_s)};
-    ASSERT_TRUE(ana.lid.endsWith(u"@lid"_s));
-    Registrar(ana);
-    Dizer(ana, u"1"_s, u"Digite o *CODIGO*"_s);
-    Dizer(ana, u"1"_s, u"Agora, digite a quantidade desejada"_s);
-    Dizer(ana, u"1"_s, u"*TOTAL* R$ 50,00"_s);
-    Dizer(ana, u"2"_s, u"no valor de *R$50,00*"_s);
-    const int pedido = PedidoDe(ana);
-    ASSERT_GT(pedido, 0);
-    EXPECT_EQ(ensaio->Valor(u"SELECT fone2 FROM cliente WHERE codigo = (SELECT MAX(cliente) FROM "
-                            "prod_ecomerce_temp WHERE cod = "_s +
-                            QString::number(pedido) + u")"_s),
-              u"11987650003"_s);
-    const QString orderId = OrderIdDe(pedido);
-    ASSERT_FALSE(orderId.isEmpty());
-    ASSERT_TRUE(ensaio->Psp().aprovar(orderId));
-    ConfirmarVendaUnica(ana, pedido);
-    EXPECT_TRUE(ensaio->Simulador().DoBot(ana.telefone + u"@c.us"_s).isEmpty())
-        << "nothing went to a phone chat";
 }
 
 TEST_F(PontaAPonta, ClosingTheWindowShutsEverythingDownInOrder) {
