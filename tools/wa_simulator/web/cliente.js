@@ -109,9 +109,13 @@
   // A picture (the charge's QR code) gets its height when it has loaded: scroll again then.
   function scrollToNewest() {
     var box = $('mensagens');
-    box.scrollTop = box.scrollHeight;
+    var toBottom = function () { box.scrollTop = box.scrollHeight; };
+    toBottom();
+    // The list's height settles only after layout and the fonts (emoji) are in: scroll again then.
+    requestAnimationFrame(toBottom);
+    if (document.fonts && document.fonts.ready) document.fonts.ready.then(toBottom);
     Array.prototype.forEach.call(box.querySelectorAll('img'), function (image) {
-      if (!image.complete) image.addEventListener('load', function () { box.scrollTop = box.scrollHeight; });
+      if (!image.complete) image.addEventListener('load', toBottom);
     });
   }
 
