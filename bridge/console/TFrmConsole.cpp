@@ -242,6 +242,11 @@ void TFrmConsole::createBrowser() {
     connect(FPage, &TConsolePage::consoleMessage, this, &TFrmConsole::onConsoleMessage);
     connect(FPage, &QWebEnginePage::newWindowRequested, this, &TFrmConsole::onNewWindow);
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this, &TFrmConsole::onRenderProcessTerminated);
+    FRenderStarted = false;
+    connect(FPage, &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 pid) {
+        if (pid > 0)
+            FRenderStarted = true;
+    });
     try {
         FConfig.setChromium(FView);
     } catch (const EZEzuvedError& error) {
@@ -250,11 +255,15 @@ void TFrmConsole::createBrowser() {
     FPage->load(home);
     // The browser is created: the connect timer runs until the login is seen and the script injected.
     FTimerConnect.start();
-    QTimer::singleShot(FTimings.BrowserStartMs, this, &TFrmConsole::checkBrowserStarted);
+    QTimer::singleShot(FTimings.BrowserStartMs, this,
+                       [this, generation = FPageGeneration] { checkBrowserStarted(generation); });
 }
 
-void TFrmConsole::checkBrowserStarted() {
-    if (!FConectado || !FPage || FPage->renderProcessPid() > 0 || FClosing)
+void TFrmConsole::checkBrowserStarted(quint64 generation) {
+    // Only this page's start is judged: a process that came up and then crashed is the crash recovery's,
+    // and a page made again since has its own check.
+    if (generation != FPageGeneration || !FConectado || !FPage || FClosing || FRenderStarted ||
+        FPage->renderProcessPid() > 0)
         return;
     // The browser never came up (a slow machine after a reboot): it is made again, later and later.
     LogAdd(InjectText(TTextKey::Text_BrowserCreateError), QStringLiteral("ERROR TFrmConsole"));

@@ -128,7 +128,7 @@ private:
     void Form_Normal();
     void createBrowser();
     void destroyBrowser();
-    void checkBrowserStarted();
+    void checkBrowserStarted(quint64 generation);
     void attachEvents() { FEventsAttached = true; }
     void ResetEvents() { FEventsAttached = false; }
 
@@ -215,6 +215,7 @@ private:
 
     // A number per page start: continuations of an older page stop.
     quint64 FPageGeneration = 0;
+    bool FRenderStarted = false; // this page's process has been up once
     bool FInjected = false;
     bool FRecovering = false;
     bool FReloadPending = false;

@@ -12,13 +12,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <iostream>
 
 namespace {
@@ -270,6 +273,37 @@ TEST_F(ConsoleFixture, TheMonitoringAsksForTheBatteryOnEveryNineteenthTick) {
     EXPECT_GE(batteries, ticks / 19);
     EXPECT_LE(batteries, ticks / 19 + 1);
     EXPECT_TRUE(owner.has(T::Th_GetBatteryLevel));
+}
+
+// A page process that came up and crashed before the start check is a crash, reloaded in the same browser:
+// the check must not take the dead process for a browser that never started and make the browser again.
+TEST_F(ConsoleFixture, APageProcessThatCrashesBeforeTheStartCheckIsReloadedNotMadeAgain) {
+    timings.BrowserStartMs = 20000;
+    timings.RecoveryIntervalMs = 60000; // after the first crash's reload, the process stays dead a minute
+    openConsole(TFormQrCodeType::Ft_Http);
+    QElapsedTimer sinceCreated;
+    sinceCreated.start();
+    const QPointer<QWebEnginePage> page = console->Page();
+    ASSERT_TRUE(page);
+    // A process killed before its page has loaded is simply replaced by the load: kill it once loaded.
+    const auto crashLoadedPage = [&] {
+        qint64 pid = 0;
+        const bool loaded = waitFor(
+            [&] {
+                return !page->isLoading() && !page->title().isEmpty() && (pid = page->renderProcessPid()) > 0;
+            },
+            8000);
+        if (loaded)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        return loaded && waitFor([&] { return page->renderProcessPid() != pid; }, 8000);
+    };
+    ASSERT_TRUE(crashLoadedPage()); // reloaded at once
+    ASSERT_TRUE(crashLoadedPage()); // reloaded only after the back-off
+    ASSERT_EQ(page->renderProcessPid(), 0);
+    letRun(static_cast<int>(std::max<qint64>(0, timings.BrowserStartMs - sinceCreated.elapsed())) + 1000);
+    const QString failure = q("Erro ao criar browser no CEF|") + config->WhatsAppWebAddress();
+    EXPECT_EQ(owner.errors.count(failure), 0);
+    EXPECT_EQ(console->Page(), page.data());
 }
 
 TEST_F(ConsoleFixture, ABrowserThatDoesNotComeUpInTimeIsReportedAndMadeAgain) {
