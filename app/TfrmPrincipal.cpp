@@ -141,8 +141,7 @@ void TfrmPrincipal::montarJanela() {
 
 QWidget* TfrmPrincipal::montarTopo() {
     auto* topo = new QWidget(centralWidget());
-    auto* linha = new QHBoxLayout(topo);
-    linha->setContentsMargins(0, 0, 0, 0);
+    auto* linha = new QHBoxLayout;
     FSpeedButton1 = botao(QStringLiteral("SpeedButton1"), QStringLiteral(u"Iniciar servi\u00E7o"),
                           QStyle::SP_MediaPlay, topo);
     connect(FSpeedButton1, &QToolButton::clicked, this, &TfrmPrincipal::SpeedButton1Click);
@@ -166,8 +165,18 @@ QWidget* TfrmPrincipal::montarTopo() {
     linha->addWidget(rotulo);
     linha->addWidget(FEdit1);
     linha->addStretch(1);
-    linha->addWidget(montarEnviosAguardando(topo));
-    linha->addWidget(FlblStatus);
+    // The connection's state gets a line of its own: "OFFLINE desde 14:32 (sem conexão, nova tentativa em
+    // breve)" does not fit beside the buttons of a window this size. Sends wait while it is offline, so
+    // their count shares that line.
+    auto* estado = new QHBoxLayout;
+    estado->addWidget(montarEnviosAguardando(topo));
+    estado->addStretch(1);
+    estado->addWidget(FlblStatus);
+    auto* linhas = new QVBoxLayout(topo);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(2);
+    linhas->addLayout(linha);
+    linhas->addLayout(estado);
     return topo;
 }
 
@@ -197,7 +206,7 @@ QLabel* TfrmPrincipal::montarEnviosAguardando(QWidget* topo) {
     rotulo->setStyleSheet(QStringLiteral("color: #ffd27f; font-weight: bold;"));
     rotulo->hide();
     connect(FInject1, &ZEzuvedOperations::WaitingSendsChanged, rotulo, [rotulo](int aguardando) {
-        rotulo->setText(QStringLiteral("Envios aguardando o WhatsApp: %1").arg(aguardando));
+        rotulo->setText(QStringLiteral("Envios em espera: %1").arg(aguardando));
         rotulo->setVisible(aguardando > 0);
     });
     return rotulo;

@@ -55,7 +55,14 @@ QString base64Lines(const QByteArray& bytes) {
 
 } // namespace
 
-ZEzuvedOperations::ZEzuvedOperations(QObject* owner) : QObject(owner), FScheduler(this) {}
+ZEzuvedOperations::ZEzuvedOperations(QObject* owner)
+    : QObject(owner), FDelaySource([](int bound) { return QRandomGenerator::global()->bounded(bound); }),
+      FScheduler(this) {}
+
+std::chrono::milliseconds ZEzuvedOperations::drawDelay() const {
+    const int bound = OperationAutoDelay();
+    return std::chrono::milliseconds(bound > 0 ? FDelaySource(bound) : 0);
+}
 
 bool ZEzuvedOperations::onOwnThread() const {
     return QThread::currentThread() == thread();
@@ -86,9 +93,8 @@ bool ZEzuvedOperations::present(const QString& value, const QString& infoAdc) {
 }
 
 void ZEzuvedOperations::deferred(const QString& chat, Delay delay, ConsoleCalls calls) {
-    const int bound = delay == Delay::Random ? OperationAutoDelay() : 0;
-    const auto due = TChatScheduler::Clock::now() +
-                     std::chrono::milliseconds(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    const auto due =
+        TChatScheduler::Clock::now() + (delay == Delay::Random ? drawDelay() : std::chrono::milliseconds(0));
     QMetaObject::invokeMethod(
         this,
         [this, chat, due, calls = std::move(calls)]() mutable {
@@ -100,8 +106,7 @@ void ZEzuvedOperations::deferred(const QString& chat, Delay delay, ConsoleCalls 
 }
 
 void ZEzuvedOperations::paced(const QString& chat, qsizetype textLength, bool markRead, ConsoleCalls calls) {
-    const int bound = OperationAutoDelay();
-    const std::chrono::milliseconds delay(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    const std::chrono::milliseconds delay = drawDelay();
     QMetaObject::invokeMethod(
         this,
         [this, chat, textLength, markRead, delay, calls = std::move(calls)]() mutable {
@@ -218,8 +223,7 @@ void ZEzuvedOperations::deliver(const QPointer<QObject>& context, bool hasContex
 
 void ZEzuvedOperations::deferredSend(const QString& chat, qsizetype textLength, ConsoleCalls calls,
                                      Refused refused, std::function<void()> afterRun) {
-    const int bound = OperationAutoDelay();
-    const std::chrono::milliseconds delay(bound > 0 ? QRandomGenerator::global()->bounded(bound) : 0);
+    const std::chrono::milliseconds delay = drawDelay();
     QMetaObject::invokeMethod(
         this,
         [this, chat, textLength, delay, calls = std::move(calls), refused = std::move(refused),

@@ -10,9 +10,11 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 class IConsole;
 class TChatClass;
@@ -101,6 +103,12 @@ public:
     void setSendPacing(const TSendPacing& pacing) { FPacer.setPacing(pacing); }
     const TSendPacing& SendPacing() const { return FPacer.Pacing(); }
 
+    // Where deferred operations draw their random delay: a whole number of ms in 0 .. bound-1, asked only
+    // when Config.AutoDelay is above zero. Set it before any operation is called; it is called on callers'
+    // threads.
+    using DelaySource = std::function<int(int bound)>;
+    void setDelaySource(DelaySource source) { FDelaySource = std::move(source); }
+
 signals:
     // The count of sends waiting for the page changed (on the component's thread).
     void WaitingSendsChanged(int count);
@@ -144,6 +152,8 @@ private:
     void immediate(ConsoleCalls calls);
     void runSilently(const ConsoleCalls& calls);
     bool encodeFile(const QString& PFileName, const QString& number, QString& content);
+    // The random delay of a deferred operation under the current Config.AutoDelay.
+    std::chrono::milliseconds drawDelay() const;
 
     // The sends' path: held until the page is ready, then run on the console.
     using Refused = std::function<void(const QString& reason)>;
@@ -163,6 +173,7 @@ private:
         TSendDone done;
     };
 
+    DelaySource FDelaySource;
     TChatScheduler FScheduler;
     TSendPacer FPacer;
     TSendWaitQueue FSends;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -110,6 +111,27 @@ TEST_F(Janela, HasTheControlsCaptionsAndSizeOfTheOperatorWindow) {
     // A login seen on the page is not yet online: the command script must be there and answer.
     janela->Inject1Connected();
     EXPECT_NE(janela->lblStatus()->text(), u"ONLINE"_s);
+}
+
+// The longest states the status label shows, beside the most sends the window can report waiting, are read
+// whole: the window keeps its fixed size, so a label without room is cut at its left.
+TEST_F(Janela, TheLongestConnectionStatesFitTheStatusLine) {
+    Iniciar();
+    janela->show();
+    emit janela->Inject1().WaitingSendsChanged(2000);
+    QLabel* aguardando = janela->findChild<QLabel*>(u"lblEnviosAguardando"_s);
+    ASSERT_TRUE(aguardando);
+    for (const QString& estado : {u"AGUARDANDO O QR CODE..."_s, u"RECARREGANDO A PÁGINA..."_s,
+                                  u"OFFLINE desde 23:59 (sessão encerrada pelo celular)"_s,
+                                  u"OFFLINE desde 23:59 (sem conexão, nova tentativa em breve)"_s}) {
+        janela->lblStatus()->setText(estado);
+        QApplication::processEvents();
+        janela->centralWidget()->layout()->activate();
+        EXPECT_GE(janela->lblStatus()->width(), janela->lblStatus()->sizeHint().width())
+            << estado.toStdString();
+        EXPECT_GE(aguardando->width(), aguardando->sizeHint().width()) << estado.toStdString();
+    }
+    EXPECT_EQ(janela->centralWidget()->size(), QSize(787, 464));
 }
 
 // The own number is saved when the window closes, also when the operator then declines the question, and a

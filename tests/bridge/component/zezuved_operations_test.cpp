@@ -7,10 +7,8 @@
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/component/ZEzuvedConfig.h"
 #include "bridge/records/TSendOutcomeClass.h"
-#include "tests/support/CpuWait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -376,19 +374,34 @@ TEST_F(OperationsTest, TheRandomDelayStaysWithinItsBound) {
     EXPECT_LT(*high, 3000 + 2000); // the bound, with room for a busy machine
 }
 
+// Without an auto delay no delay is drawn: the sends go out on the component's next turns. The drawing source
+// answers 0 in both rows, so only the count of draws tells the rows apart, whatever the machine's load.
 TEST_F(OperationsTest, WithoutAutoDelayOperationsRunOnTheNextTurn) {
-    component->Config().setAutoDelay(0);
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 cpuWaitBefore = threadCpuWaitNs();
-    for (int i = 0; i < 20; ++i)
-        component->Send(QStringLiteral("119%1").arg(20000000 + i), u8("oi"));
-    EXPECT_TRUE(log->scripts.isEmpty()); // the caller returned before anything ran
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 40; }));
-    // No delay was drawn (the default bound would spread the sends over a second): the time it took, less
-    // what this thread spent waiting for a CPU on a busy machine, is the work alone.
-    const qint64 cpuWaitMs = cpuWaitBefore >= 0 ? (threadCpuWaitNs() - cpuWaitBefore) / 1000000 : 0;
-    EXPECT_LT(clock.elapsed() - cpuWaitMs, 500);
+    struct Row {
+        int autoDelay;
+        int draws;
+    };
+    const int sends = 20;
+    int draws = 0; // drawn on the caller's thread, this one
+    int widestBound = 0;
+    component->setDelaySource([&](int bound) {
+        ++draws;
+        widestBound = std::max(widestBound, bound);
+        return 0;
+    });
+    for (const Row row : {Row{0, 0}, Row{1000, sends}}) {
+        SCOPED_TRACE(row.autoDelay);
+        component->Config().setAutoDelay(row.autoDelay);
+        draws = 0;
+        widestBound = 0;
+        log->scripts.clear();
+        for (int i = 0; i < sends; ++i)
+            component->Send(QStringLiteral("119%1").arg(20000000 + i), u8("oi"));
+        EXPECT_TRUE(log->scripts.isEmpty()); // the caller returned before anything ran
+        ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2 * sends; }));
+        EXPECT_EQ(draws, row.draws);
+        EXPECT_EQ(widestBound, row.autoDelay);
+    }
 }
 
 TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {

@@ -276,11 +276,9 @@ TEST_F(SimulatorPage, TheCustomerPageWritesAsACustomerAndShowsTheRepliesAsText) 
 }
 
 // The customer page in windows of several sizes (a frame of that size in the page): empty or with a long
-// conversation it never grows past the window; the text box, "Enviar" and the newest message stay in view.
-// Off in the test run: under a loaded parallel run the newest message is now and then left below the list's
-// fold after the conversation opens (seen at 1280x800 and 1024x600), so the page still needs a fix before this
-// can run on every build.
-TEST_F(SimulatorPage, DISABLED_TheCustomerPageKeepsTheTextBoxSendAndTheNewestMessageInView) {
+// conversation it never grows past the window; the text box, "Enviar" and the newest message stay in view,
+// also when the list gets shorter after the message came in (the header's status arrives later and may wrap).
+TEST_F(SimulatorPage, TheCustomerPageKeepsTheTextBoxSendAndTheNewestMessageInView) {
     const QString phone = u8("5511987654321");
     for (int i = 1; i <= 25; ++i)
         simulator->customerMessage(phone, u8("Maria"),
@@ -305,7 +303,8 @@ TEST_F(SimulatorPage, DISABLED_TheCustomerPageKeepsTheTextBoxSendAndTheNewestMes
     };
     const auto newestInView = [&](const QString& text) {
         return inFrame(
-                   u8("var box = d.getElementById('mensagens'), last = box.lastElementChild;"
+                   u8("var box = d.getElementById('mensagens'), all = box.querySelectorAll('.bolha'),"
+                      " last = all[all.length - 1];"
                       " if (!last || last.textContent.indexOf('%1') < 0) return false;"
                       " var r = last.getBoundingClientRect(), c = box.getBoundingClientRect();"
                       " return r.top >= c.top - 1 && r.bottom <= c.bottom + 1 && c.bottom <= w.innerHeight;")
@@ -342,6 +341,16 @@ TEST_F(SimulatorPage, DISABLED_TheCustomerPageKeepsTheTextBoxSendAndTheNewestMes
         ++novas;
         simulator->customerMessage(phone, u8("Maria"), u8("Mensagem %1\núltima").arg(25 + novas));
         EXPECT_TRUE(waitFor([&] { return newestInView(u8("Mensagem %1").arg(25 + novas)); }, 30000));
+        EXPECT_TRUE(inView("texto"));
+        EXPECT_TRUE(inView("bt-enviar"));
+        EXPECT_FALSE(grows());
+        // A long status or error in the header, then the bot's "digitando…" under the title: the list gets
+        // shorter with nothing re-rendering it.
+        inFrame(u8("d.getElementById('estado').textContent = 'Erro: ' + 'conexão recusada '.repeat(8);"
+                   " return true;"));
+        EXPECT_TRUE(newestInView(u8("Mensagem %1").arg(25 + novas)));
+        inFrame(u8("d.getElementById('digitando').hidden = false; return true;"));
+        EXPECT_TRUE(newestInView(u8("Mensagem %1").arg(25 + novas)));
         EXPECT_TRUE(inView("texto"));
         EXPECT_TRUE(inView("bt-enviar"));
         EXPECT_FALSE(grows());

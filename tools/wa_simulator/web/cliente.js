@@ -19,7 +19,12 @@
       });
   }
 
-  function warn(error) { $('estado').textContent = 'Erro: ' + error.message; }
+  function showState(text) {
+    $('estado').textContent = text;
+    $('estado').title = text;
+  }
+
+  function warn(error) { showState('Erro: ' + error.message); }
 
   // WhatsApp's formatting: *negrito*, _itálico_, ~riscado~ and line breaks.
   function formatted(text) {
@@ -99,24 +104,12 @@
   }
 
   function renderMessages() {
-    var box = $('mensagens');
-    box.textContent = '';
+    var list = $('lista-mensagens');
+    list.textContent = '';
     var chat = current && chats.get(current.chatId);
-    (chat ? chat.mensagens : []).forEach(function (m) { box.appendChild(bubble(m)); });
-    scrollToNewest();
-  }
-
-  // A picture (the charge's QR code) gets its height when it has loaded: scroll again then.
-  function scrollToNewest() {
-    var box = $('mensagens');
-    var toBottom = function () { box.scrollTop = box.scrollHeight; };
-    toBottom();
-    // The list's height settles only after layout and the fonts (emoji) are in: scroll again then.
-    requestAnimationFrame(toBottom);
-    if (document.fonts && document.fonts.ready) document.fonts.ready.then(toBottom);
-    Array.prototype.forEach.call(box.querySelectorAll('img'), function (image) {
-      if (!image.complete) image.addEventListener('load', toBottom);
-    });
+    (chat ? chat.mensagens : []).forEach(function (m) { list.appendChild(bubble(m)); });
+    // Back to the newest message: offset 0 is the list's end, and the layout keeps it there from now on.
+    $('mensagens').scrollTop = 0;
   }
 
   function select(chat) {
@@ -198,8 +191,8 @@
 
   function refreshState() {
     fetch('/api/controle/estado').then(function (r) { return r.json(); }).then(function (s) {
-      $('estado').textContent = 'Conta ' + s.eu + ' (' + s.nome + ') · aparelhos conectados: ' + s.sessoes +
-        ' · conexão: ' + s.socket;
+      showState('Conta ' + s.eu + ' (' + s.nome + ') · aparelhos conectados: ' + s.sessoes +
+        ' · conexão: ' + s.socket);
     }).catch(warn);
   }
 
