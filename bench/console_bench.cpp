@@ -16,6 +16,7 @@
 #include "bridge/console/TFrmConsole.h"
 #include "bridge/records/TChatList.h"
 #include "bridge/runtime/TCEFConfig.h"
+#include "bridge/script/TAnswerTypes.h"
 #include "bridge/script/TConsoleAnswer.h"
 #include "bridge/texts/TTranslatorInject.h"
 #include "tests/support/ChromiumEnvironment.h"
@@ -89,29 +90,14 @@ public:
     void AfterInjectJS() override {}
     void Int_OnNotificationCenter(TTypeHeader type, const QString&,
                                   std::shared_ptr<TClassPadrao> record) override {
-        switch (type) {
-        case TTypeHeader::Th_Connected:
-            status = TStatusType::Server_Connected;
-            break;
-        case TTypeHeader::Th_Connecting:
-            status = TStatusType::Server_Connecting;
-            break;
-        case TTypeHeader::Th_Initializing:
+        if (const std::optional<TStatusType> after = StatusAfter(type))
+            status = *after;
+        if (type == TTypeHeader::Th_Initializing) {
             console->Requests().GetMyNumber();
             console->Requests().GetAllContacts(true);
-            break;
-        case TTypeHeader::Th_Initialized:
-            status = TStatusType::Inject_Initialized;
-            break;
-        case TTypeHeader::Th_Destroy:
-            status = TStatusType::Inject_Destroy;
-            break;
-        case TTypeHeader::Th_GetUnreadMessages:
-            answer(std::dynamic_pointer_cast<TChatList>(record));
-            break;
-        default:
-            break;
         }
+        if (type == TTypeHeader::Th_GetUnreadMessages)
+            answer(std::dynamic_pointer_cast<TChatList>(record));
     }
     void Int_OnErroInterno(const QString&, const QString&) override {}
     void GetAllContactList(std::shared_ptr<TRetornoAllContacts>) override {}

@@ -915,3 +915,16 @@ void TBotDAO::RemovePedido(const QString& orderId) {
     RetornaValor(QStringLiteral("DELETE FROM prod_ecomerce_temp WHERE order_id = ? AND pagamento_id IS NULL"),
                  {orderId}, QStringLiteral("E"));
 }
+
+// Operator's panel
+
+QList<QVariantList> TBotDAO::CobrancasDeHoje(int maximo) {
+    return RetornaLinhas(
+        QStringLiteral(
+            "SELECT t.cod, MAX(t.order_id), MAX(t.id_conversa), MAX(c.razao), SUM(t.valor * t.qtde), "
+            "MIN(t.data), MIN(t.hora), MAX(t.pagamento_id), MIN(t.pagamento_enviado), MAX(t.finalizado) "
+            "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente "
+            "WHERE t.order_id IS NOT NULL AND t.data >= CURDATE() AND t.data < CURDATE() + INTERVAL 1 DAY "
+            "GROUP BY t.cod ORDER BY t.cod DESC LIMIT ?"),
+        {maximo});
+}

@@ -2,6 +2,7 @@
 
 #include "bot/TBotConversa.h"
 #include "bot/dialogue/EAtendimento.h"
+#include "bot/dialogue/Etapas.h"
 #include "bridge/common/BridgeOperations.h"
 #include "data/TBotDAO.h"
 #include "data/TTextoUtil.h"
@@ -127,13 +128,13 @@ void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
     const QString digitos = SoNumero(bruta);
     const QString dobrada = Dobrada(bruta);
 
-    if (!dobrada.isEmpty() && kSaudacoes.contains(dobrada) && conversa.Etapa() <= 0) {
+    if (!dobrada.isEmpty() && kSaudacoes.contains(dobrada) && conversa.Etapa() <= Etapas::Inicio) {
         EnviarMenu_Principal(conversa.Cliente());
         return;
     }
 
     switch (conversa.Etapa()) {
-    case 1:
+    case Etapas::MenuPrincipal:
         if (bruta == u"1"_s)
             Enviar_Opcoes();
         else if (bruta == u"2"_s)
@@ -147,7 +148,7 @@ void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
         else
             VoltarOuInvalida(dobrada);
         return;
-    case 2:
+    case Etapas::EscolhaProduto:
         if (bruta.isEmpty())
             EnviarAvisoOpcaoInvalida();
         else if (!digitos.isEmpty())
@@ -155,7 +156,7 @@ void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
         else
             VoltarOuInvalida(dobrada);
         return;
-    case 5: {
+    case Etapas::Quantidade: {
         const qint64 quantidade = LerNumero(digitos);
         if (!digitos.isEmpty() && quantidade >= 1 && quantidade <= 9) {
             conversa.setIDInc(conversa.IDInc() + 1);
@@ -164,7 +165,7 @@ void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
         }
         return;
     }
-    case 6:
+    case Etapas::ResumoPedido:
         if (digitos == u"1"_s)
             Enviar_Opcoes();
         else if (digitos == u"2"_s) {
@@ -178,19 +179,19 @@ void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
         else
             VoltarOuInvalida(dobrada);
         return;
-    case 16:
+    case Etapas::NomeCompleto:
         if (bruta.size() >= 10)
             Solicita_cpf(bruta.toUpper());
         else
             VoltarOuInvalida(dobrada);
         return;
-    case 17:
+    case Etapas::Cpf:
         if (SetCPF(digitos))
             Gravacliente(conversa.Nome().toUpper(), digitos, conversa.Telefone());
         else
             VoltarOuInvalida(dobrada);
         return;
-    case 21:
+    case Etapas::ConfirmaCancelamento:
         if (digitos == u"1"_s)
             ConfirmaCancelamentoPedido();
         else if (digitos == u"2"_s)
@@ -235,8 +236,9 @@ void TAtendimento::EnviarMenu_Principal(int cliente) {
                                  u".*  \\n"_s + u"Meu nome é Mela e vou te atender. \\n\\n"_s;
     if (cliente <= 0) {
         EnviarMensagem(
-            16, kAtendente + u"Olá ! \\n"_s + apresentacao +
-                    u"Identifiquei que você é novo aqui. Seja bem vindo! Poderia dizer seu nome completo?"_s);
+            Etapas::NomeCompleto,
+            kAtendente + u"Olá ! \\n"_s + apresentacao +
+                u"Identifiquei que você é novo aqui. Seja bem vindo! Poderia dizer seu nome completo?"_s);
         return;
     }
     conversa.setIDPedido(FDao.retornaPedidoCliente(cliente));
@@ -244,8 +246,9 @@ void TAtendimento::EnviarMenu_Principal(int cliente) {
         VerificaPedidosEmAberto(cliente);
         return;
     }
-    EnviarMensagem(1, kAtendente + u"Olá *"_s + conversa.Nome() + u"*!\\n"_s + apresentacao +
-                          u"Por favor *escolha* uma das opções abaixo:\\n\\n"_s + GeraMenu());
+    EnviarMensagem(Etapas::MenuPrincipal,
+                   kAtendente + u"Olá *"_s + conversa.Nome() + u"*!\\n"_s + apresentacao +
+                       u"Por favor *escolha* uma das opções abaixo:\\n\\n"_s + GeraMenu());
 }
 
 bool TAtendimento::VerificaPedidosEmAberto(int cliente) {
@@ -256,11 +259,12 @@ bool TAtendimento::VerificaPedidosEmAberto(int cliente) {
     TBotConversa& conversa = Conversa();
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
     EnviarMensagem(
-        6, kAtendente + u" *Olá "_s + conversa.Nome() + u"* \\n"_s +
-               u"*Que bom que retornou, encontrei esta compra em aberto, o que deseja fazer?* \\n\\n"_s +
-               resumo + u"\\n\\n"_s + kAtendente + u" Digite uma opção: \\n\\n"_s + Tecla('2') +
-               u" *Finalizar compra; (Aguardar gerar QRCODE)* \\n"_s + Tecla('3') +
-               u" *Cancelar compra;* \\n"_s);
+        Etapas::ResumoPedido,
+        kAtendente + u" *Olá "_s + conversa.Nome() + u"* \\n"_s +
+            u"*Que bom que retornou, encontrei esta compra em aberto, o que deseja fazer?* \\n\\n"_s +
+            resumo + u"\\n\\n"_s + kAtendente + u" Digite uma opção: \\n\\n"_s + Tecla('2') +
+            u" *Finalizar compra; (Aguardar gerar QRCODE)* \\n"_s + Tecla('3') +
+            u" *Cancelar compra;* \\n"_s);
     return true;
 }
 
@@ -268,8 +272,8 @@ void TAtendimento::Enviar_Opcoes() {
     Conversa().SetSituacao(TSituacaoConversa::saEmAtendimento);
     QString produtos;
     FDao.ListaMenuProdutos(produtos);
-    EnviarMensagem(2, kAtendente + u"Digite o *CODIGO* da opção desejada: \\n\\n"_s + produtos + u"\\n"_s +
-                          MENSAGEM_VOLTAR_INICIO);
+    EnviarMensagem(Etapas::EscolhaProduto, kAtendente + u"Digite o *CODIGO* da opção desejada: \\n\\n"_s +
+                                               produtos + u"\\n"_s + MENSAGEM_VOLTAR_INICIO);
 }
 
 void TAtendimento::Solicitar_quantidade(qint64 produto) {
@@ -281,15 +285,16 @@ void TAtendimento::Solicitar_quantidade(qint64 produto) {
         TBotConversa& conversa = Conversa();
         conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
         conversa.setProduto(codigo);
-        EnviarMensagem(5, kAtendente + u"Agora, digite a quantidade desejada: \\n\\n"_s +
-                              MENSAGEM_VOLTAR_INICIO);
+        EnviarMensagem(Etapas::Quantidade, kAtendente + u"Agora, digite a quantidade desejada: \\n\\n"_s +
+                                               MENSAGEM_VOLTAR_INICIO);
         return;
     }
     QString produtos;
     FDao.ListaMenuProdutos(produtos);
-    EnviarMensagem(2, kDesculpa + kInterrogacao + u" Desculpe, o número escolhido *não é válido*.\\n\\n"_s +
-                          kAtendente + u"Digite novamente o *número* do produto desejado: \\n\\n"_s +
-                          produtos + u"\\n"_s + MENSAGEM_VOLTAR_INICIO);
+    EnviarMensagem(Etapas::EscolhaProduto,
+                   kDesculpa + kInterrogacao + u" Desculpe, o número escolhido *não é válido*.\\n\\n"_s +
+                       kAtendente + u"Digite novamente o *número* do produto desejado: \\n\\n"_s + produtos +
+                       u"\\n"_s + MENSAGEM_VOLTAR_INICIO);
 }
 
 void TAtendimento::gravaProdutoPedido(int pedido, int item, int produto, int quantidade, int cliente) {
@@ -298,14 +303,15 @@ void TAtendimento::gravaProdutoPedido(int pedido, int item, int produto, int qua
     conversa.setProduto(0);
     QString resumo;
     FDao.revisarPedido(conversa.IDPedido(), resumo);
-    EnviarMensagem(6, kAtendente + u" *Confira sua compra:* \\n\\n"_s + resumo + u"\\n\\n"_s + kAtendente +
-                          u" Digite uma opção: \\n\\n"_s + OpcoesCompra() + MENSAGEM_VOLTAR_INICIO);
+    EnviarMensagem(Etapas::ResumoPedido, kAtendente + u" *Confira sua compra:* \\n\\n"_s + resumo +
+                                             u"\\n\\n"_s + kAtendente + u" Digite uma opção: \\n\\n"_s +
+                                             OpcoesCompra() + MENSAGEM_VOLTAR_INICIO);
 }
 
 void TAtendimento::Enviar_finalizarPedido(int pedido) {
     if (pedido <= 0) {
         EnviarMensagem(
-            1,
+            Etapas::MenuPrincipal,
             kDesculpa + kXis +
                 u"Ops.. Não encontrei nenhum pedido pendente para finalizar.\\n *Digite uma opção:* \\n\\n"_s +
                 GeraMenu());
@@ -313,14 +319,16 @@ void TAtendimento::Enviar_finalizarPedido(int pedido) {
     }
     QString resumo;
     FDao.revisarPedido(pedido, resumo);
-    EnviarMensagem(6, kAtendente + u" *Confira sua compra:* \\n\\n"_s + resumo + u"\\n\\n"_s + kAtendente +
-                          u" Digite uma opção: \\n\\n"_s + OpcoesCompra() + MENSAGEM_VOLTAR_INICIO);
+    EnviarMensagem(Etapas::ResumoPedido, kAtendente + u" *Confira sua compra:* \\n\\n"_s + resumo +
+                                             u"\\n\\n"_s + kAtendente + u" Digite uma opção: \\n\\n"_s +
+                                             OpcoesCompra() + MENSAGEM_VOLTAR_INICIO);
 }
 
 void TAtendimento::Enviar_ConfirmacaoCancelamento() {
     Conversa().SetSituacao(TSituacaoConversa::saEmAtendimento);
-    EnviarMensagem(21, kAtendente + u"Tem certeza que deseja cancelar a compra? \\n\\n"_s + Tecla('1') +
-                           u" para SIM \\n"_s + Tecla('2') + u" para NÃO \\n\\n"_s + MENSAGEM_VOLTAR_INICIO);
+    EnviarMensagem(Etapas::ConfirmaCancelamento,
+                   kAtendente + u"Tem certeza que deseja cancelar a compra? \\n\\n"_s + Tecla('1') +
+                       u" para SIM \\n"_s + Tecla('2') + u" para NÃO \\n\\n"_s + MENSAGEM_VOLTAR_INICIO);
 }
 
 void TAtendimento::ConfirmaCancelamentoPedido() {
@@ -329,13 +337,14 @@ void TAtendimento::ConfirmaCancelamentoPedido() {
     // A charge the customer may already have paid is asked about first, as at the idle closing.
     FecharPedidosSemPagamento(conversa.Cliente());
     conversa.setIDPedido(0);
-    EnviarMensagem(1, kAtendente + u"Compra cancelada! \\n\\n"_s + GeraMenu());
+    EnviarMensagem(Etapas::MenuPrincipal, kAtendente + u"Compra cancelada! \\n\\n"_s + GeraMenu());
 }
 
 void TAtendimento::Enviar_LinkAtendimento() {
     FDao.CarregaParametros();
-    EnviarMensagem(1, u"\\n"_s + kAtendente + u"Entre em contato com um de nossos atendentes:\\n\\n"_s +
-                          TrocaBrancos(FDao.Parametros().site1) + u"\\n\\n"_s + GeraMenu());
+    EnviarMensagem(Etapas::MenuPrincipal,
+                   u"\\n"_s + kAtendente + u"Entre em contato com um de nossos atendentes:\\n\\n"_s +
+                       TrocaBrancos(FDao.Parametros().site1) + u"\\n\\n"_s + GeraMenu());
 }
 
 void TAtendimento::Enviar_endereco() {
@@ -344,8 +353,8 @@ void TAtendimento::Enviar_endereco() {
     const QString link = FConfig.HostMapas + u"/maps/place/"_s + TrocaBrancos(p.endereco) + u","_s +
                          TrocaBrancos(p.numero) + u","_s + TrocaBrancos(p.bairro) + u","_s +
                          TrocaBrancos(p.cidade) + u","_s + TrocaBrancos(p.uf) + u","_s + TrocaBrancos(p.cep);
-    EnviarMensagem(1, u"\\n"_s + kAtendente + u"Confira nosso endereço:\\n\\n"_s + link + u"\\n\\n"_s +
-                          GeraMenu());
+    EnviarMensagem(Etapas::MenuPrincipal, u"\\n"_s + kAtendente + u"Confira nosso endereço:\\n\\n"_s + link +
+                                              u"\\n\\n"_s + GeraMenu());
 }
 
 void TAtendimento::Enviar_folder() {
@@ -354,7 +363,8 @@ void TAtendimento::Enviar_folder() {
         throw EAtendimento(u"Nenhum catálogo cadastrado."_s);
     if (QImage::fromData(imagem).isNull())
         throw EAtendimento(u"O catálogo cadastrado não é uma imagem válida."_s);
-    EnviarMensagem(1, u"\\n"_s + kAtendente + u"Confira nosso catálogo!\\n\\n"_s + GeraMenu(),
+    EnviarMensagem(Etapas::MenuPrincipal,
+                   u"\\n"_s + kAtendente + u"Confira nosso catálogo!\\n\\n"_s + GeraMenu(),
                    QString::fromLatin1(imagem.toBase64()));
 }
 
@@ -362,7 +372,8 @@ void TAtendimento::Solicita_cpf(const QString& nome) {
     TBotConversa& conversa = Conversa();
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
     conversa.setNome(nome);
-    EnviarMensagem(17, kAtendente + u"Agora, por favor digite seu CPF: \\n\\n"_s + MENSAGEM_VOLTAR_INICIO);
+    EnviarMensagem(Etapas::Cpf,
+                   kAtendente + u"Agora, por favor digite seu CPF: \\n\\n"_s + MENSAGEM_VOLTAR_INICIO);
 }
 
 void TAtendimento::Gravacliente(const QString& nome, const QString& cpf, const QString& telefone) {
@@ -387,7 +398,7 @@ void TAtendimento::EnviarAvisoInativo(int cliente) {
                           u"* Seu tempo de atendimento acabou. Pedido *cancelado*.\\n"_s +
                           MENSAGEM_VOLTAR_INICIO;
     FecharPedidosSemPagamento(cliente);
-    EnviarMensagem(0, texto);
+    EnviarMensagem(Etapas::Inicio, texto);
 }
 
 void TAtendimento::FecharPedidosSemPagamento(int cliente) {

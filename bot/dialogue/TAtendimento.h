@@ -14,7 +14,7 @@ class TBotDAO;
 
 // The attendance dialogue: decides from a conversation's situation, step and last answer which message the
 // bot sends next, and composes, records and sends it. Lives on the bot thread beside the data module; the
-// main window owns it and binds GestorInteracao to the conversation manager's OnInteracao.
+// service (TServicoBot) owns it and hands it every interaction of the conversation manager (OnInteracao).
 class TAtendimento : public QObject, public IMensageiro {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Settings of the attendance dialogue, kept by the main window.
+// Settings of the attendance dialogue, kept by the service (TServicoBot) that owns the dialogue.
 struct TAtendimentoConfig {
     // The bot's own WhatsApp number as the operator keeps it (without the country code); conversations of
     // this number are never answered.

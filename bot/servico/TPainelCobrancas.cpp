@@ -21,14 +21,7 @@ TResumoCobranca::Estado estadoDe(const QVariant& pagamentoId, const QVariant& en
 } // namespace
 
 QList<TResumoCobranca> TPainelCobrancas::Ler(TBotDAO& dao) const {
-    const QList<QVariantList> linhas = dao.RetornaLinhas(
-        QStringLiteral(
-            "SELECT t.cod, MAX(t.order_id), MAX(t.id_conversa), MAX(c.razao), SUM(t.valor * t.qtde), "
-            "MIN(t.data), MIN(t.hora), MAX(t.pagamento_id), MIN(t.pagamento_enviado), MAX(t.finalizado) "
-            "FROM prod_ecomerce_temp t LEFT JOIN cliente c ON c.codigo = t.cliente "
-            "WHERE t.order_id IS NOT NULL AND t.data >= CURDATE() AND t.data < CURDATE() + INTERVAL 1 DAY "
-            "GROUP BY t.cod ORDER BY t.cod DESC LIMIT ?"),
-        {FMaximo});
+    const QList<QVariantList> linhas = dao.CobrancasDeHoje(FMaximo);
     QList<TResumoCobranca> lista;
     lista.reserve(linhas.size());
     for (const QVariantList& linha : linhas) {

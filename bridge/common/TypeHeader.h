@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
 
+namespace TypeHeaders {
+Q_NAMESPACE
+
 // The kind of a script answer, also used as the notification code between the console and the component.
-// Declaration order matters: name matching walks the values in this order.
+// Declaration order matters: name matching walks the values in this order. The names come from the
+// enumeration itself (Qt's meta-object), so a value added here needs no name written elsewhere; what the
+// answer side and the component do with it are one row each (TAnswerTypes, ZEzuved::NotificationRow).
 enum class TTypeHeader : std::uint8_t {
     Th_None,
     Th_GetAllContacts,
@@ -50,8 +56,13 @@ enum class TTypeHeader : std::uint8_t {
     Th_GetMe,
     Th_NewCheckIsValidNumber,
     Th_GetIncomingCall,
-    Th_SendOutcome,
+    Th_SendOutcome, // keep last, or move TTypeHeaderCount with it
 };
+Q_ENUM_NS(TTypeHeader)
+
+} // namespace TypeHeaders
+
+using TTypeHeader = TypeHeaders::TTypeHeader;
 
 inline constexpr int TTypeHeaderCount = static_cast<int>(TTypeHeader::Th_SendOutcome) + 1;
 

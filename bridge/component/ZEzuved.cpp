@@ -19,11 +19,15 @@
 #include "bridge/records/TReturnIncomingCall.h"
 #include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/runtime/TCEFConfig.h"
+#include "bridge/script/TAnswerTypes.h"
 #include "bridge/script/TScriptRequests.h"
 #include "bridge/script/ZEzuvedJS.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+
+#include <array>
+#include <optional>
 
 #include <utility>
 
@@ -399,172 +403,221 @@ void ZEzuved::PageStateChanged(TPageState state) {
     statusEvent();
 }
 
-void ZEzuved::Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
-                                       std::shared_ptr<TClassPadrao> PReturnClass) {
-    if (FInDestructor)
-        return;
-    IConsole* const console = FConsole.get();
-    const auto chatList = [&PReturnClass] {
-        std::shared_ptr<TChatList> chats = as<TChatList>(PReturnClass);
+struct ZEzuved::TNotification {
+    TTypeHeader type;
+    const QString& value;
+    const std::shared_ptr<TClassPadrao>& record;
+    IConsole* console; // the console at the time of the call, if any
+
+    template <class Record> std::shared_ptr<Record> as() const { return ::as<Record>(record); }
+    // The chat answers must carry their list.
+    std::shared_ptr<TChatList> chatList() const {
+        std::shared_ptr<TChatList> chats = as<TChatList>();
         if (!chats)
             throw EZEzuvedError(InjectText(TTextKey::Text_UnknownError) +
                                 QStringLiteral(" in Int_OnNotificationCenter"));
         return chats;
+    }
+};
+
+void ZEzuved::Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
+                                       std::shared_ptr<TClassPadrao> PReturnClass) {
+    if (FInDestructor)
+        return;
+    if (const THandleNotification handle = NotificationRow(PTypeHeader))
+        handle(*this, TNotification{PTypeHeader, PValue, PReturnClass, FConsole.get()});
+}
+
+// The status the code stands for (TAnswerTypes), then the status event.
+void ZEzuved::applyStatus(TTypeHeader PTypeHeader) {
+    if (const std::optional<TStatusType> status = StatusAfter(PTypeHeader))
+        setStatus(*status);
+    statusEvent();
+}
+
+ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
+    using T = TTypeHeader;
+    using N = TNotification;
+    struct Row {
+        T type;
+        THandleNotification handle;
     };
-    switch (PTypeHeader) {
-    case TTypeHeader::Th_AlterConfig:
-        if (console)
-            console->SetZoom(FConfig->Zoom());
-        break;
-    case TTypeHeader::Th_GetCheckIsValidNumber:
-        if (const auto record = as<TResponseCheckIsValidNumber>(PReturnClass);
-            console && record && OnGetCheckIsValidNumber)
-            OnGetCheckIsValidNumber(this, record->Number, record->Result);
-        break;
-    case TTypeHeader::Th_GetProfilePicThumb:
-        if (const auto record = as<TResponseGetProfilePicThumb>(PReturnClass);
-            console && record && OnGetProfilePicThumb)
-            OnGetProfilePicThumb(this, record->Base64);
-        break;
-    case TTypeHeader::Th_GetAllChats: {
-        std::shared_ptr<TChatList> chats = chatList();
-        {
-            QMutexLocker lock(&FValuesMutex);
-            FKeptChatList = chats;
-        }
-        if (OnGetChatList)
-            OnGetChatList(std::move(chats));
-        break;
-    }
-    case TTypeHeader::Th_GetUnreadMessages: {
-        std::shared_ptr<TChatList> chats = chatList();
-        if (OnGetUnReadMessages)
-            OnGetUnReadMessages(std::move(chats));
-        break;
-    }
-    case TTypeHeader::Th_ConnectedDown:
-        setStatus(TStatusType::Server_ConnectedDown);
-        statusEvent();
-        Disconnect();
-        break;
-    case TTypeHeader::Th_ForceDisconnect:
-        raise(OnDisconnectedBrute);
-        try {
-            Disconnect();
-        } catch (const EZEzuvedError&) {
-            // A disconnection is already under way: nothing more to do.
-        }
-        break;
-    case TTypeHeader::Th_Initialized:
-        setStatus(TStatusType::Inject_Initialized);
-        raise(OnAfterInitialize);
-        statusEvent();
-        // Outside the console's call: the sends that waited for the page go out now.
-        QTimer::singleShot(0, this, [this] { ReleaseWaitingSends(); });
-        break;
-    case TTypeHeader::Th_SendOutcome:
-        if (const auto record = as<TSendOutcomeClass>(PReturnClass))
-            SendOutcomeArrived(record->token, {record->sent, record->id, record->reason});
-        break;
-    case TTypeHeader::Th_Initializing:
-        if (console)
-            initializing();
-        break;
-    case TTypeHeader::Th_getAllGroups:
-        if (OnGetAllGroupList)
-            OnGetAllGroupList(as<TRetornoAllGroups>(PReturnClass));
-        break;
-    case TTypeHeader::Th_getAllGroupAdmins:
-        if (OnGetAllGroupAdmins)
-            OnGetAllGroupAdmins(as<TRetornoAllGroupAdmins>(PReturnClass));
-        break;
-    case TTypeHeader::Th_GetMyNumber: {
-        const QString number = FAjustNumber->FormatOut(PValue);
-        {
-            QMutexLocker lock(&FValuesMutex);
-            FMyNumber = number;
-        }
-        raise(OnGetMyNumber);
-        break;
-    }
-    case TTypeHeader::Th_getIsDelivered: {
-        const QString delivered = FAjustNumber->FormatOut(PValue);
-        {
-            QMutexLocker lock(&FValuesMutex);
-            FIsDelivered = delivered;
-        }
-        raise(OnGetIsDelivered);
-        break;
-    }
-    case TTypeHeader::Th_GetStatusMessage:
-        if (OnGetStatusMessage)
-            OnGetStatusMessage(as<TResponseStatusMessage>(PReturnClass));
-        break;
-    case TTypeHeader::Th_GetMe:
-        if (OnGetMe)
-            OnGetMe(as<TGetMeClass>(PReturnClass));
-        break;
-    case TTypeHeader::Th_NewCheckIsValidNumber:
-        if (OnNewGetNumber)
-            OnNewGetNumber(as<TReturnCheckNumber>(PReturnClass));
-        break;
-    case TTypeHeader::Th_GetIncomingCall:
-        if (OnGetIncomingCall)
-            OnGetIncomingCall(as<TReturnIncomingCall>(PReturnClass));
-        break;
-    case TTypeHeader::Th_GetBatteryLevel:
-        batteryRule(PValue);
-        break;
-    case TTypeHeader::Th_GetCheckIsConnected:
-        if (const auto record = as<TResponseCheckIsConnected>(PReturnClass);
-            console && record && OnIsConnected)
-            OnIsConnected(this, record->result);
-        break;
-    case TTypeHeader::Th_Disconnected:
-        SetAuth(false);
-        LimparQrCodeInterno();
-        break;
-    case TTypeHeader::Th_Connected:
-        SetAuth(true);
-        LimparQrCodeInterno();
-        break;
-    case TTypeHeader::Th_Abort:
-        setStatus(TStatusType::Server_Disconnected);
-        statusEvent();
-        break;
-    case TTypeHeader::Th_GetQrCodeForm:
-        setStatus(TStatusType::Server_ConnectingReaderCode);
-        statusEvent();
-        break;
-    case TTypeHeader::Th_Disconnecting:
-        setStatus(TStatusType::Server_Disconnecting);
-        statusEvent();
-        break;
-    case TTypeHeader::Th_Connecting:
-        setStatus(TStatusType::Server_Connecting);
-        statusEvent();
-        break;
-    case TTypeHeader::Th_ConnectingNoPhone:
-        setStatus(TStatusType::Server_ConnectingNoPhone);
-        statusEvent();
-        break;
-    case TTypeHeader::Th_Destroy:
-        setStatus(TStatusType::Inject_Destroy);
-        statusEvent();
-        // The console is in the middle of its own call: the disconnection ends on the next turn.
-        if (FDisconnecting)
-            QTimer::singleShot(0, this, [this] {
-                if (FDisconnecting)
-                    finishDisconnect();
-            });
-        break;
-    case TTypeHeader::Th_Destroying:
-        setStatus(TStatusType::Inject_Destroying);
-        statusEvent();
-        break;
-    default:
-        break;
-    }
+    // Codes that only change the status.
+    constexpr THandleNotification status = [](ZEzuved& self, const N& note) { self.applyStatus(note.type); };
+    constexpr auto nothing = [](T type) { return Row{type, nullptr}; };
+    static constexpr std::array<Row, TTypeHeaderCount> rows{{
+        nothing(T::Th_None),
+        nothing(T::Th_GetAllContacts), // comes through GetAllContactList
+        {T::Th_GetAllChats,
+         [](ZEzuved& self, const N& note) {
+             std::shared_ptr<TChatList> chats = note.chatList();
+             {
+                 QMutexLocker lock(&self.FValuesMutex);
+                 self.FKeptChatList = chats;
+             }
+             if (self.OnGetChatList)
+                 self.OnGetChatList(std::move(chats));
+         }},
+        {T::Th_GetUnreadMessages,
+         [](ZEzuved& self, const N& note) {
+             std::shared_ptr<TChatList> chats = note.chatList();
+             if (self.OnGetUnReadMessages)
+                 self.OnGetUnReadMessages(std::move(chats));
+         }},
+        nothing(T::Th_GetAllGroupContacts), // comes through GetAllGroupContacts
+        {T::Th_GetBatteryLevel, [](ZEzuved& self, const N& note) { self.batteryRule(note.value); }},
+        {T::Th_GetQrCodeForm, status},
+        nothing(T::Th_GetQrCodeWEB),
+        {T::Th_GetMyNumber,
+         [](ZEzuved& self, const N& note) {
+             const QString number = self.FAjustNumber->FormatOut(note.value);
+             {
+                 QMutexLocker lock(&self.FValuesMutex);
+                 self.FMyNumber = number;
+             }
+             self.raise(self.OnGetMyNumber);
+         }},
+        nothing(T::Th_OnChangeConnect), // the console turns a lost connection into Th_ForceDisconnect
+        {T::Th_getIsDelivered,
+         [](ZEzuved& self, const N& note) {
+             const QString delivered = self.FAjustNumber->FormatOut(note.value);
+             {
+                 QMutexLocker lock(&self.FValuesMutex);
+                 self.FIsDelivered = delivered;
+             }
+             self.raise(self.OnGetIsDelivered);
+         }},
+        nothing(T::Th_GetReserv2),
+        nothing(T::Th_GetReserv3),
+        nothing(T::Th_GetReserv4),
+        nothing(T::Th_GetReserv5),
+        nothing(T::Th_GetReserv6),
+        nothing(T::Th_GetReserv7),
+        {T::Th_GetCheckIsValidNumber,
+         [](ZEzuved& self, const N& note) {
+             if (const auto record = note.as<TResponseCheckIsValidNumber>();
+                 note.console && record && self.OnGetCheckIsValidNumber)
+                 self.OnGetCheckIsValidNumber(&self, record->Number, record->Result);
+         }},
+        {T::Th_GetCheckIsConnected,
+         [](ZEzuved& self, const N& note) {
+             if (const auto record = note.as<TResponseCheckIsConnected>();
+                 note.console && record && self.OnIsConnected)
+                 self.OnIsConnected(&self, record->result);
+         }},
+        {T::Th_GetProfilePicThumb,
+         [](ZEzuved& self, const N& note) {
+             if (const auto record = note.as<TResponseGetProfilePicThumb>();
+                 note.console && record && self.OnGetProfilePicThumb)
+                 self.OnGetProfilePicThumb(&self, record->Base64);
+         }},
+        {T::Th_getAllGroups,
+         [](ZEzuved& self, const N& note) {
+             if (self.OnGetAllGroupList)
+                 self.OnGetAllGroupList(note.as<TRetornoAllGroups>());
+         }},
+        {T::Th_getAllGroupAdmins,
+         [](ZEzuved& self, const N& note) {
+             if (self.OnGetAllGroupAdmins)
+                 self.OnGetAllGroupAdmins(note.as<TRetornoAllGroupAdmins>());
+         }},
+        {T::Th_Disconnected,
+         [](ZEzuved& self, const N&) {
+             self.SetAuth(false);
+             self.LimparQrCodeInterno();
+         }},
+        {T::Th_Disconnecting, status},
+        {T::Th_Connected,
+         [](ZEzuved& self, const N&) {
+             self.SetAuth(true);
+             self.LimparQrCodeInterno();
+         }},
+        {T::Th_ConnectedDown,
+         [](ZEzuved& self, const N& note) {
+             self.applyStatus(note.type);
+             self.Disconnect();
+         }},
+        {T::Th_Connecting, status},
+        nothing(T::Th_ConnectingFt_Desktop),
+        nothing(T::Th_ConnectingFt_HTTP),
+        {T::Th_ConnectingNoPhone, status},
+        {T::Th_Destroy,
+         [](ZEzuved& self, const N& note) {
+             self.applyStatus(note.type);
+             // The console is in the middle of its own call: the disconnection ends on the next turn.
+             if (self.FDisconnecting)
+                 QTimer::singleShot(0, &self, [&self] {
+                     if (self.FDisconnecting)
+                         self.finishDisconnect();
+                 });
+         }},
+        {T::Th_Destroying, status},
+        nothing(T::Th_NewSyncContact),
+        {T::Th_Initializing,
+         [](ZEzuved& self, const N& note) {
+             if (note.console)
+                 self.initializing();
+         }},
+        {T::Th_Initialized,
+         [](ZEzuved& self, const N& note) {
+             if (const std::optional<TStatusType> initialized = StatusAfter(note.type))
+                 self.setStatus(*initialized);
+             self.raise(self.OnAfterInitialize);
+             self.statusEvent();
+             // Outside the console's call: the sends that waited for the page go out now.
+             QTimer::singleShot(0, &self, [&self] { self.ReleaseWaitingSends(); });
+         }},
+        {T::Th_Abort, status},
+        {T::Th_ForceDisconnect,
+         [](ZEzuved& self, const N&) {
+             self.raise(self.OnDisconnectedBrute);
+             try {
+                 self.Disconnect();
+             } catch (const EZEzuvedError&) {
+                 // A disconnection is already under way: nothing more to do.
+             }
+         }},
+        {T::Th_AlterConfig,
+         [](ZEzuved& self, const N& note) {
+             if (note.console)
+                 note.console->SetZoom(self.FConfig->Zoom());
+         }},
+        {T::Th_GetStatusMessage,
+         [](ZEzuved& self, const N& note) {
+             if (self.OnGetStatusMessage)
+                 self.OnGetStatusMessage(note.as<TResponseStatusMessage>());
+         }},
+        nothing(T::Th_GetGroupInviteLink), // comes through GetInviteGroup
+        {T::Th_GetMe,
+         [](ZEzuved& self, const N& note) {
+             if (self.OnGetMe)
+                 self.OnGetMe(note.as<TGetMeClass>());
+         }},
+        {T::Th_NewCheckIsValidNumber,
+         [](ZEzuved& self, const N& note) {
+             if (self.OnNewGetNumber)
+                 self.OnNewGetNumber(note.as<TReturnCheckNumber>());
+         }},
+        {T::Th_GetIncomingCall,
+         [](ZEzuved& self, const N& note) {
+             if (self.OnGetIncomingCall)
+                 self.OnGetIncomingCall(note.as<TReturnIncomingCall>());
+         }},
+        {T::Th_SendOutcome,
+         [](ZEzuved& self, const N& note) {
+             if (const auto record = note.as<TSendOutcomeClass>())
+                 self.SendOutcomeArrived(record->token, {record->sent, record->id, record->reason});
+         }},
+    }};
+    constexpr auto inOrder = [] {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (static_cast<std::size_t>(rows[i].type) != i)
+                return false;
+        return true;
+    };
+    static_assert(inOrder(), "one row per notification code, in the enumeration's order");
+    const auto index = static_cast<std::size_t>(PTypeHeader);
+    return index < rows.size() ? rows[index].handle : nullptr;
 }
 
 void ZEzuved::batteryRule(const QString& PValue) {

@@ -178,6 +178,11 @@ private:
     void raise(const TNotifyEvent& event);
     void batteryRule(const QString& PValue);
     void initializing();
+    // What the component does with each notification code: one row per code (the table in the source).
+    struct TNotification;
+    using THandleNotification = void (*)(ZEzuved& self, const TNotification& note);
+    static THandleNotification NotificationRow(TTypeHeader PTypeHeader);
+    void applyStatus(TTypeHeader PTypeHeader);
     // The console calls of a disconnection's steps.
     void forceBrowserDown();
     void giveUpDisconnect();

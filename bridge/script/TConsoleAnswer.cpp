@@ -1,24 +1,7 @@
 #include "bridge/script/TConsoleAnswer.h"
 
-#include "bridge/records/TChatList.h"
-#include "bridge/records/TClassAllGroupContacts.h"
-#include "bridge/records/TGetMeClass.h"
-#include "bridge/records/TOnChangeConnect.h"
-#include "bridge/records/TQrCodeClass.h"
-#include "bridge/records/TResponseBattery.h"
-#include "bridge/records/TResponseCheckIsConnected.h"
-#include "bridge/records/TResponseCheckIsValidNumber.h"
 #include "bridge/records/TResponseConsoleMessage.h"
-#include "bridge/records/TResponseGetProfilePicThumb.h"
-#include "bridge/records/TResponseIsDelivered.h"
-#include "bridge/records/TResponseMyNumber.h"
-#include "bridge/records/TResponseStatusMessage.h"
-#include "bridge/records/TRetornoAllContacts.h"
-#include "bridge/records/TRetornoAllGroupAdmins.h"
-#include "bridge/records/TRetornoAllGroups.h"
-#include "bridge/records/TReturnCheckNumber.h"
-#include "bridge/records/TReturnIncomingCall.h"
-#include "bridge/records/TSendOutcomeClass.h"
+#include "bridge/script/TAnswerTypes.h"
 #include "bridge/script/TConsoleIntake.h"
 
 namespace {
@@ -83,54 +66,20 @@ QString withoutLoneSurrogates(const QString& text) {
     return out;
 }
 
-template <class R> std::shared_ptr<TRecordRoot> build(const QString& text) {
-    return BuildFromText<R>(withoutLoneSurrogates(text));
-}
-
+// The record of the envelope's type, from the text its row names.
 std::shared_ptr<TRecordRoot> recordFor(const TResponseConsoleMessage& envelope) {
-    const QString& result = envelope.result;
-    switch (envelope.TypeHeader) {
-    case TTypeHeader::Th_GetAllContacts:
-        return build<TRetornoAllContacts>(result);
-    case TTypeHeader::Th_GetAllChats:
-    case TTypeHeader::Th_GetUnreadMessages:
-        return build<TChatList>(result);
-    case TTypeHeader::Th_GetAllGroupContacts:
-        return build<TClassAllGroupContacts>(result);
-    case TTypeHeader::Th_GetBatteryLevel:
-        return build<TResponseBattery>(result);
-    case TTypeHeader::Th_GetQrCodeForm:
-    case TTypeHeader::Th_GetQrCodeWEB:
-        return build<TQrCodeClass>(envelope.JsonString);
-    case TTypeHeader::Th_GetMyNumber:
-        return build<TResponseMyNumber>(result);
-    case TTypeHeader::Th_OnChangeConnect:
-        return build<TOnChangeConnect>(result);
-    case TTypeHeader::Th_getIsDelivered:
-        return build<TResponseIsDelivered>(result);
-    case TTypeHeader::Th_GetCheckIsValidNumber:
-        return build<TResponseCheckIsValidNumber>(result);
-    case TTypeHeader::Th_GetCheckIsConnected:
-        return build<TResponseCheckIsConnected>(result);
-    case TTypeHeader::Th_GetProfilePicThumb:
-        return build<TResponseGetProfilePicThumb>(result);
-    case TTypeHeader::Th_getAllGroups:
-        return build<TRetornoAllGroups>(result);
-    case TTypeHeader::Th_getAllGroupAdmins:
-        return build<TRetornoAllGroupAdmins>(result);
-    case TTypeHeader::Th_GetStatusMessage:
-        return build<TResponseStatusMessage>(TConsoleAnswer::Unwrapped(result));
-    case TTypeHeader::Th_GetMe:
-        return build<TGetMeClass>(TConsoleAnswer::Unwrapped(result));
-    case TTypeHeader::Th_NewCheckIsValidNumber:
-        return build<TReturnCheckNumber>(TConsoleAnswer::Unwrapped(result));
-    case TTypeHeader::Th_GetIncomingCall:
-        return build<TReturnIncomingCall>(result);
-    case TTypeHeader::Th_SendOutcome:
-        return build<TSendOutcomeClass>(result);
-    default:
+    const TAnswerType& row = AnswerType(envelope.TypeHeader);
+    if (!row.build)
         return nullptr;
+    switch (row.source) {
+    case TAnswerType::TSource::Whole:
+        return row.build(withoutLoneSurrogates(envelope.JsonString));
+    case TAnswerType::TSource::Unwrapped:
+        return row.build(withoutLoneSurrogates(TConsoleAnswer::Unwrapped(envelope.result)));
+    case TAnswerType::TSource::Result:
+        break;
     }
+    return row.build(withoutLoneSurrogates(envelope.result));
 }
 
 // Answers the dispatcher drops before looking at their type.

@@ -22,7 +22,7 @@ public:
     static QString Unwrapped(const QString& resultText);
 
     std::shared_ptr<TResponseConsoleMessage> Envelope;
-    // The record of the envelope's type (see TResponseDispatcher), none for types without one.
+    // The record of the envelope's type (its row in TAnswerTypes), none for types without one.
     std::shared_ptr<TRecordRoot> Record;
 
     TTypeHeader Type() const;

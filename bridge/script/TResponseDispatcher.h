@@ -5,7 +5,8 @@
 class IConsoleEffects;
 class TConsoleAnswer;
 
-// Turns the command script's answers into notifications and events: one row per answer type.
+// Turns the command script's answers into notifications and events; what each type does is its row in
+// TAnswerTypes.
 class TResponseDispatcher {
 public:
     explicit TResponseDispatcher(IConsoleEffects& effects) : FEffects(effects) {}
@@ -14,9 +15,6 @@ public:
 
 private:
     bool reportUnknown(const TConsoleAnswer& PAnswer);
-    void dispatch(const TConsoleAnswer& PAnswer);
-    void callbackWithText(const TConsoleAnswer& PAnswer, const QString& text);
-    void callbackWithRecord(const TConsoleAnswer& PAnswer);
 
     IConsoleEffects& FEffects;
 };

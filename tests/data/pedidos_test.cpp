@@ -324,3 +324,43 @@ TEST_F(Pedidos, StatementErrorsOfSummariesReachTheCaller) {
 }
 
 } // namespace
+
+// The operator's panel: one row per charged order of today, newest first, within the limit.
+TEST_F(Pedidos, TodaysChargesAreOneRowPerOrderNewestFirst) {
+    const int aguardando = dao.InsereItemPedido(0, 7, kChat, 1, 1, 2);
+    dao.InsereItemPedido(aguardando, 7, kChat, 2, 2, 1);
+    cobra(aguardando, QStringLiteral("PIX-A"));
+    const int semCobranca = dao.InsereItemPedido(0, 8, kChat, 1, 1, 1);
+    const int deOntem = dao.InsereItemPedido(0, 9, kChat, 1, 1, 1);
+    cobra(deOntem, QStringLiteral("PIX-O"));
+    banco.exec(
+        QStringLiteral("UPDATE prod_ecomerce_temp SET data = CURDATE() - INTERVAL 1 DAY WHERE cod = %1")
+            .arg(deOntem));
+    const int vendida = dao.InsereItemPedido(0, 7, kChat, 2, 1, 1);
+    cobra(vendida, QStringLiteral("PIX-V"));
+    banco.exec(QStringLiteral("UPDATE prod_ecomerce_temp SET pagamento_id = 'pay-V', pagamento_enviado = 'S' "
+                              "WHERE cod = %1")
+                   .arg(vendida));
+    ASSERT_GT(semCobranca, 0);
+
+    const QList<QVariantList> linhas = dao.CobrancasDeHoje(10);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0].value(0).toInt(), vendida);
+    EXPECT_EQ(linhas[0].value(7).toString(), QStringLiteral("pay-V"));
+    EXPECT_EQ(linhas[0].value(8).toString(), QStringLiteral("S"));
+    const QVariantList& a = linhas[1];
+    ASSERT_EQ(a.size(), 10);
+    EXPECT_EQ(a.value(0).toInt(), aguardando);
+    EXPECT_EQ(a.value(1).toString(), QStringLiteral("ord-%1").arg(aguardando));
+    EXPECT_EQ(a.value(2).toString(), kChat);
+    EXPECT_EQ(a.value(3).toString(),
+              banco.valor(QStringLiteral("SELECT razao FROM cliente WHERE codigo = 7")).toString());
+    EXPECT_DOUBLE_EQ(a.value(4).toDouble(), 125.0); // both lines
+    EXPECT_EQ(a.value(5).toDate(), banco.valor(QStringLiteral("SELECT CURDATE()")).toDate());
+    EXPECT_TRUE(a.value(7).isNull()) << "not paid";
+    EXPECT_TRUE(a.value(9).isNull()) << "not closed";
+
+    const QList<QVariantList> ultima = dao.CobrancasDeHoje(1);
+    ASSERT_EQ(ultima.size(), 1);
+    EXPECT_EQ(ultima[0].value(0).toInt(), vendida);
+}

@@ -18,6 +18,7 @@
 #include "bridge/records/TRetornoAllGroups.h"
 #include "bridge/records/TReturnCheckNumber.h"
 #include "bridge/records/TReturnIncomingCall.h"
+#include "bridge/script/TAnswerTypes.h"
 #include "bridge/script/ZEzuvedJS.h"
 
 #include <QDir>
@@ -524,6 +525,30 @@ TEST_F(ComponentTest, InitializingAsksTheOwnNumberThenReleasesTheConnection) {
     EXPECT_EQ(events, (QStringList{u8("OnAfterInitialize"), u8("OnGetStatus"), u8("OnGetStatus")}));
     EXPECT_TRUE(component->Auth(true));
 }
+
+// The console's test owner and the console benchmark take the component's status from the answer table
+// (StatusAfter) instead of a component: every code the table gives a status must leave the component in it.
+std::vector<TTypeHeader> codesWithAStatus() {
+    std::vector<TTypeHeader> codes;
+    for (int i = 0; i < TTypeHeaderCount; ++i)
+        if (StatusAfter(static_cast<TTypeHeader>(i)))
+            codes.push_back(static_cast<TTypeHeader>(i));
+    return codes;
+}
+
+class StatusCodeTest : public ComponentFixture, public ::testing::WithParamInterface<TTypeHeader> {};
+
+TEST_P(StatusCodeTest, TheComponentTakesTheStatusTheAnswerTableGives) {
+    makeComponent();
+    notify(H::Th_Connected); // a disconnection only counts from a connection
+    notify(GetParam());
+    EXPECT_EQ(component->Status(), StatusAfter(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, StatusCodeTest, ::testing::ValuesIn(codesWithAStatus()),
+                         [](const ::testing::TestParamInfo<TTypeHeader>& info) {
+                             return TypeHeaderName(info.param).toStdString();
+                         });
 
 struct BatteryCase {
     const char* name;

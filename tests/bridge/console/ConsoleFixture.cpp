@@ -1,5 +1,6 @@
 #include "ConsoleFixture.h"
 
+#include "bridge/script/TAnswerTypes.h"
 #include "bridge/texts/TTranslatorInject.h"
 #include "tests/support/SimulatorProgram.h"
 
@@ -10,39 +11,11 @@
 void TestOwner::Int_OnNotificationCenter(TTypeHeader type, const QString& value,
                                          std::shared_ptr<TClassPadrao> record) {
     notes.push_back({type, value, record});
-    switch (type) {
-    case TTypeHeader::Th_Connecting:
-        status = TStatusType::Server_Connecting;
-        break;
-    case TTypeHeader::Th_Connected:
-        status = TStatusType::Server_Connected;
-        break;
-    case TTypeHeader::Th_Initializing:
-        if (console) {
-            console->Requests().GetMyNumber();
-            console->Requests().GetAllContacts(true);
-        }
-        break;
-    case TTypeHeader::Th_Initialized:
-        status = TStatusType::Inject_Initialized;
-        break;
-    case TTypeHeader::Th_Disconnecting:
-        status = TStatusType::Server_Disconnecting;
-        break;
-    case TTypeHeader::Th_Disconnected:
-        status = TStatusType::Server_Disconnected;
-        break;
-    case TTypeHeader::Th_Destroying:
-        status = TStatusType::Inject_Destroying;
-        break;
-    case TTypeHeader::Th_Destroy:
-        status = TStatusType::Inject_Destroy;
-        break;
-    case TTypeHeader::Th_Abort:
-        status = TStatusType::Server_Disconnected;
-        break;
-    default:
-        break;
+    if (const std::optional<TStatusType> after = StatusAfter(type))
+        status = *after;
+    if (type == TTypeHeader::Th_Initializing && console) {
+        console->Requests().GetMyNumber();
+        console->Requests().GetAllContacts(true);
     }
 }
 

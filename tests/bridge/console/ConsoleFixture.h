@@ -22,9 +22,9 @@ inline QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Stands in for the bridge component: takes the notifications as the component's dispatch does for the
-// status, answers Th_Initializing as it does (own number, then the contact reading skipped) and records
-// everything else.
+// Stands in for the bridge component: takes the status each notification stands for (StatusAfter, as the
+// component does), answers Th_Initializing as it does (own number, then the contact reading skipped) and
+// records every notification.
 class TestOwner : public IConsoleOwner {
 public:
     struct Note {
