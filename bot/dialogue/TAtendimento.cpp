@@ -223,6 +223,14 @@ void TAtendimento::EnviarMensagem(TBotConversa& conversa, int etapa, const QStri
     FConversaAtual = anterior;
 }
 
+void TAtendimento::EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto,
+                                            QObject* PContext, TSendDone PDone) {
+    conversa.setEtapa(etapa);
+    conversa.setPergunta(texto);
+    conversa.setResposta(QString());
+    FBridge.SendConfirmed(conversa.ID(), texto, PContext, std::move(PDone));
+}
+
 QString TAtendimento::GeraMenu() const {
     return Tecla('1') + u" Comprar Passaportes ou Quiosques \\n"_s + Tecla('2') +
            u" Fale com um atendente \\n"_s + Tecla('3') + u" Nosso endereço \\n"_s + AvisoTempo();
