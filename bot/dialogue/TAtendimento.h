@@ -59,6 +59,8 @@ private:
     TBotConversa& Conversa() const;
     void AtenderEtapa(TBotConversa& conversa);
     void VoltarOuInvalida(const QString& dobrada);
+    // The customer's order has its payment recorded (its entrance code may still be due).
+    bool PagamentoRegistrado(int cliente, int pedido);
     // The orders to keep open: their charge is paid or could not be asked about.
     QList<int> ResolverCobrancas(int cliente, const QList<TPedidoNaoPago>& pedidos);
     // Closes the customer's unpaid orders; orders whose charge is paid or cannot be asked about stay open.
