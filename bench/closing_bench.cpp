@@ -45,6 +45,17 @@ public:
     void EnviarMensagem(TBotConversa& conversa, int etapa, const QString&) override {
         conversa.setEtapa(etapa);
     }
+    // Delivered at once, as a WhatsApp that works.
+    void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto, QObject* contexto,
+                                  TSendDone feito) override {
+        EnviarMensagem(conversa, etapa, texto);
+        QMetaObject::invokeMethod(
+            contexto,
+            [feito] {
+                feito({true, {}, {}});
+            },
+            Qt::QueuedConnection);
+    }
 };
 
 } // namespace

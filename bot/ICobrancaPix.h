@@ -1,9 +1,12 @@
 #pragma once
 
+#include "bridge/common/TSendOutcome.h"
+
 #include <QString>
 
 #include <functional>
 
+class QObject;
 class TBotConversa;
 
 // The dialogue's one send path, as the PIX charge needs it: sets the step, stores the question, clears the
@@ -12,6 +15,10 @@ class IMensageiro {
 public:
     virtual ~IMensageiro() = default;
     virtual void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) = 0;
+    // The same for a message whose delivery matters: PDone runs once, later, on PContext's thread, with what
+    // WhatsApp made of it.
+    virtual void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto,
+                                          QObject* PContext, TSendDone PDone) = 0;
 };
 
 // What a charge turned out to be when the provider was asked once more before its order is closed.

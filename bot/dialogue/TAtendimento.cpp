@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +36,9 @@ const QString MENSAGEM_VOLTAR_INICIO = u"\\nPara retornar ao menu inicial digite
 const QString MENSAGEM_TEMPO_PEDIDO = u"\\n*Importante*: Você tem um tempo de %s 5 minutos para finalizar "
                                       u"sua compra. Caso ultrapasse esse tempo, "
                                       u"seu pedido será *cancelado* automaticamente."_s;
+
+const QString MENSAGEM_PAGAMENTO_APROVADO =
+    u"Seu pagamento já foi aprovado! O código para a portaria chega nesta conversa em instantes.\\n\\n"_s;
 
 const QString kSaudacoes = u"OI.OLA.OOI.OII.VOLTAR.BOA TARDE.BOM DIA"_s;
 const QString kVoltar = u"VOLTAR"_s;
@@ -224,6 +228,14 @@ void TAtendimento::EnviarMensagem(TBotConversa& conversa, int etapa, const QStri
     FConversaAtual = anterior;
 }
 
+void TAtendimento::EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto,
+                                            QObject* PContext, TSendDone PDone) {
+    conversa.setEtapa(etapa);
+    conversa.setPergunta(texto);
+    conversa.setResposta(QString());
+    FBridge.SendConfirmed(conversa.ID(), texto, PContext, std::move(PDone));
+}
+
 QString TAtendimento::GeraMenu() const {
     return Tecla('1') + u" Comprar Passaportes ou Quiosques \\n"_s + Tecla('2') +
            u" Fale com um atendente \\n"_s + Tecla('3') + u" Nosso endereço \\n"_s + AvisoTempo();
@@ -242,12 +254,19 @@ void TAtendimento::EnviarMenu_Principal(int cliente) {
         return;
     }
     conversa.setIDPedido(FDao.retornaPedidoCliente(cliente));
+    // A paid order whose entrance code is still on its way stays open for the payment follow-up, but it
+    // is not offered to be paid, cancelled or added to: the customer is told it is paid and starts afresh.
+    QString pago;
+    if (conversa.IDPedido() > 0 && PagamentoRegistrado(cliente, conversa.IDPedido())) {
+        conversa.setIDPedido(0);
+        pago = MENSAGEM_PAGAMENTO_APROVADO;
+    }
     if (conversa.IDPedido() > 0) {
         VerificaPedidosEmAberto(cliente);
         return;
     }
     EnviarMensagem(Etapas::MenuPrincipal,
-                   kAtendente + u"Olá *"_s + conversa.Nome() + u"*!\\n"_s + apresentacao +
+                   kAtendente + u"Olá *"_s + conversa.Nome() + u"*!\\n"_s + apresentacao + pago +
                        u"Por favor *escolha* uma das opções abaixo:\\n\\n"_s + GeraMenu());
 }
 
@@ -399,6 +418,12 @@ void TAtendimento::EnviarAvisoInativo(int cliente) {
                           MENSAGEM_VOLTAR_INICIO;
     FecharPedidosSemPagamento(cliente);
     EnviarMensagem(Etapas::Inicio, texto);
+}
+
+bool TAtendimento::PagamentoRegistrado(int cliente, int pedido) {
+    const QList<TPedidoNaoPago> naoPagos = FDao.PedidosNaoPagos(cliente);
+    return std::none_of(naoPagos.cbegin(), naoPagos.cend(),
+                        [pedido](const TPedidoNaoPago& p) { return p.cod == pedido; });
 }
 
 void TAtendimento::FecharPedidosSemPagamento(int cliente) {

@@ -35,6 +35,8 @@ public:
     // picture (Base64) with the text as caption, to the conversation's chat.
     void EnviarMensagem(int etapa, const QString& texto, const QString& imagem = QString());
     void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) override;
+    void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto, QObject* PContext,
+                                  TSendDone PDone) override;
 
     QString GeraMenu() const;
     void EnviarMenu_Principal(int cliente);
@@ -57,6 +59,8 @@ private:
     TBotConversa& Conversa() const;
     void AtenderEtapa(TBotConversa& conversa);
     void VoltarOuInvalida(const QString& dobrada);
+    // The customer's order has its payment recorded (its entrance code may still be due).
+    bool PagamentoRegistrado(int cliente, int pedido);
     // The orders to keep open: their charge is paid or could not be asked about.
     QList<int> ResolverCobrancas(int cliente, const QList<TPedidoNaoPago>& pedidos);
     // Closes the customer's unpaid orders; orders whose charge is paid or cannot be asked about stay open.

@@ -94,11 +94,10 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
         conversa.SetSituacao(TSituacaoConversa::saNova);
         // saNova stops the idle timer; a customer who goes silent now must still free the slot.
         conversa.ReiniciarTimer();
-        FMensageiro.EnviarMensagem(conversa, 0,
-                                   kAtendente + QStringLiteral(" Segue a chave PIX para pagamento: ") +
-                                       kQuebra + kQuebra + dados.chavePix + kQuebra + kQuebra + kQuebra +
-                                       QStringLiteral("Para retornar ao menu inicial digite *VOLTAR*") +
-                                       kQuebra);
+        enviarCobranca(conversa, pedido, conversa.Order_id(),
+                       {kAtendente + QStringLiteral(" Segue a chave PIX para pagamento: ") + kQuebra +
+                        kQuebra + dados.chavePix + kQuebra + kQuebra + kQuebra +
+                        QStringLiteral("Para retornar ao menu inicial digite *VOLTAR*") + kQuebra});
         return;
     }
 
@@ -133,18 +132,22 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
             FOnQrCode(imagem);
         conversa.setQrcod(copiaECola);
         conversa.setOrder_id(orderId);
-        FMensageiro.EnviarMensagem(
-            conversa, 0,
+        const QString textoCobranca =
             kMaoLevantada + QStringLiteral(u" Sua compra est\u00E1 quase finalizando!") + kQuebra + kQuebra +
-                kVisto + QStringLiteral(" Pedido: *") +
-                QStringLiteral("%1").arg(conversa.IDPedido(), 6, 10, QChar(u'0')) + u'*' + kQuebra + kQuebra +
-                kVisto + QStringLiteral(" Forma de pagamento: *PIX* no valor de *R$") + valorBR(total) +
-                QStringLiteral("* ") + kQuebra + kQuebra + kAtendente +
-                QStringLiteral(" Segue a chave PIX para pagamento: ") + kQuebra + kQuebra);
+            kVisto + QStringLiteral(" Pedido: *") +
+            QStringLiteral("%1").arg(conversa.IDPedido(), 6, 10, QChar(u'0')) + u'*' + kQuebra + kQuebra +
+            kVisto + QStringLiteral(" Forma de pagamento: *PIX* no valor de *R$") + valorBR(total) +
+            QStringLiteral("* ") + kQuebra + kQuebra + kAtendente +
+            QStringLiteral(" Segue a chave PIX para pagamento: ") + kQuebra + kQuebra;
+        FCobrancasPorConfirmar.insert(
+            pedido, {orderId, conversa.ID(), {textoCobranca, copiaECola}, {false, false}, 0, ++FRodada});
+        enviarMensagemCobranca(conversa, pedido, 0);
         FDao.GravaCobranca(pedido, orderId, copiaECola);
         gravado = true;
-        FMensageiro.EnviarMensagem(conversa, 0, copiaECola);
+        enviarMensagemCobranca(conversa, pedido, 1);
     } catch (const std::exception& e) {
+        // The dialogue's retry owns the charge now.
+        FCobrancasPorConfirmar.remove(pedido);
         avisar(QStringLiteral("Cobrança PIX do pedido %1 falhou: %2").arg(pedido).arg(erroDe(e)));
         // A charge the order does not know of could be paid and never seen: withdraw it.
         if (!orderId.isEmpty() && !gravado && !CancelarCobranca(orderId))
@@ -238,6 +241,7 @@ void TCobrancaPix::tmConsultarPagtoTimer() {
     FLinhaAtual = 0;
     try {
         FLinhas = FDao.ListaCobrancasAbertas();
+        esquecerCobrancasFechadas(FLinhas);
     } catch (const std::exception& e) {
         avisar(QStringLiteral("Consulta dos pedidos em aberto falhou: %1").arg(erroDe(e)));
     }
@@ -289,6 +293,8 @@ void TCobrancaPix::ConsultarCobranca(const QString& orderId, const QString& chat
                                    cliente);
             else if (status == kExpirado || status == kCancelado)
                 removerPedido(orderId);
+            else
+                reenviarCobranca(pedido.toInt()); // still payable: the customer needs its messages
         } catch (const std::exception& e) {
             avisar(QStringLiteral("Pagamento %1: %2").arg(orderId, erroDe(e)));
         }
@@ -348,6 +354,7 @@ bool TCobrancaPix::registrarAprovacao(const QString& orderId, const QString& cha
                    .arg(pedido, erroDe(e)));
         return false;
     }
+    FCobrancasPorConfirmar.remove(pedido.toInt()); // paid: the charge's messages are not needed any more
     enviarCodigo(orderId, chatId, pedido, mensagemAprovacao(true, cpf, pedido));
     return true;
 }
@@ -391,4 +398,89 @@ void TCobrancaPix::enviarCodigo(const QString& orderId, const QString& chatId, c
 
 void TCobrancaPix::removerPedido(const QString& orderId) {
     FDao.RemovePedido(orderId);
+    esquecerCobranca(orderId);
+}
+
+void TCobrancaPix::enviarCobranca(TBotConversa& conversa, int pedido, const QString& orderId,
+                                  const QStringList& textos) {
+    FCobrancasPorConfirmar.insert(
+        pedido, {orderId, conversa.ID(), textos, QList<bool>(textos.size(), false), 0, ++FRodada});
+    for (qsizetype i = 0; i < textos.size(); ++i)
+        enviarMensagemCobranca(conversa, pedido, i);
+}
+
+void TCobrancaPix::enviarMensagemCobranca(TBotConversa& conversa, int pedido, qsizetype indice) {
+    const auto it = FCobrancasPorConfirmar.find(pedido);
+    if (it == FCobrancasPorConfirmar.end())
+        return;
+    const quint64 rodada = it->rodada;
+    const QString texto = it->textos.at(indice);
+    ++it->emEnvio;
+    try {
+        FMensageiro.EnviarMensagemConfirmada(conversa, 0, texto, this,
+                                             confirmacaoCobranca(pedido, indice, rodada));
+    } catch (...) {
+        FCobrancasPorConfirmar.remove(pedido);
+        throw;
+    }
+}
+
+TSendDone TCobrancaPix::confirmacaoCobranca(int pedido, qsizetype indice, quint64 rodada) {
+    return [this, pedido, indice, rodada](const TSendOutcome& resultado) {
+        const auto it = FCobrancasPorConfirmar.find(pedido);
+        if (it == FCobrancasPorConfirmar.end() || it->rodada != rodada)
+            return;
+        --it->emEnvio;
+        if (!resultado.Sent) {
+            avisar(QStringLiteral(u"Cobran\u00E7a PIX do pedido %1 n\u00E3o enviada (%2); nova tentativa na "
+                                  u"pr\u00F3xima consulta")
+                       .arg(pedido)
+                       .arg(resultado.Reason));
+            return;
+        }
+        it->confirmadas[indice] = true;
+        if (!it->confirmadas.contains(false))
+            FCobrancasPorConfirmar.erase(it);
+    };
+}
+
+void TCobrancaPix::reenviarCobranca(int pedido) {
+    auto it = FCobrancasPorConfirmar.find(pedido);
+    if (it == FCobrancasPorConfirmar.end() || it->emEnvio > 0)
+        return;
+    const quint64 rodada = ++FRodada;
+    it->rodada = rodada;
+    const QString chatId = it->chatId;
+    const QStringList textos = it->textos;
+    const qsizetype primeira = it->confirmadas.indexOf(false);
+    for (qsizetype i = primeira; i >= 0 && i < textos.size(); ++i) {
+        it = FCobrancasPorConfirmar.find(pedido); // an answer may have come at once
+        if (it == FCobrancasPorConfirmar.end() || it->rodada != rodada)
+            return;
+        it->confirmadas[i] = false;
+        ++it->emEnvio;
+        try {
+            FBridge.SendConfirmed(chatId, textos.at(i), this, confirmacaoCobranca(pedido, i, rodada));
+        } catch (const std::exception& e) {
+            --it->emEnvio;
+            avisar(QStringLiteral(u"Cobran\u00E7a PIX do pedido %1 n\u00E3o enviada: %2")
+                       .arg(pedido)
+                       .arg(erroDe(e)));
+            return;
+        }
+    }
+}
+
+void TCobrancaPix::esquecerCobrancasFechadas(const QList<TCobrancaAberta>& abertas) {
+    QSet<int> aPagar;
+    for (const TCobrancaAberta& linha : abertas)
+        if (linha.pagamentoId.isEmpty())
+            aPagar.insert(linha.pedido);
+    for (auto it = FCobrancasPorConfirmar.begin(); it != FCobrancasPorConfirmar.end();)
+        it = aPagar.contains(it.key()) ? std::next(it) : FCobrancasPorConfirmar.erase(it);
+}
+
+void TCobrancaPix::esquecerCobranca(const QString& orderId) {
+    for (auto it = FCobrancasPorConfirmar.begin(); it != FCobrancasPorConfirmar.end();)
+        it = it->orderId == orderId ? FCobrancasPorConfirmar.erase(it) : std::next(it);
 }

@@ -5,10 +5,12 @@
 #include "bot/pix/TShipayCliente.h"
 #include "data/TCobrancaAberta.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -58,6 +60,9 @@ public:
     // One polling pass; does nothing while the WhatsApp connection is down or a pass is running.
     void tmConsultarPagtoTimer();
     bool PassagemEmAndamento() const { return FEmPassagem; }
+    // False while the charge's messages of the order (its text and the copy-and-paste code) wait for
+    // WhatsApp's confirmation; the next polling pass sends them again.
+    bool CobrancaConfirmada(int pedido) const { return !FCobrancasPorConfirmar.contains(pedido); }
 
     // Asks for one order's payment and acts on the answer; `concluido` runs when it is done (always once).
     void ConsultarCobranca(const QString& orderId, const QString& chatId, const QString& pagamentoId,
@@ -69,7 +74,28 @@ signals:
     void PassagemConcluida();
 
 private:
+    // The charge's messages of one order until WhatsApp has confirmed every one of them.
+    struct TMensagensCobranca {
+        QString orderId;
+        QString chatId;
+        QStringList textos;
+        QList<bool> confirmadas;
+        int emEnvio = 0;    // sends of the current round still on their way
+        quint64 rodada = 0; // answers of an older round are ignored
+    };
+
     std::shared_ptr<TPixLog> logDoDia();
+    // Sends the charge's messages in order, each one confirmed; the first one that fails leaves the order
+    // for the next pass.
+    void enviarCobranca(TBotConversa& conversa, int pedido, const QString& orderId,
+                        const QStringList& textos);
+    void enviarMensagemCobranca(TBotConversa& conversa, int pedido, qsizetype indice);
+    TSendDone confirmacaoCobranca(int pedido, qsizetype indice, quint64 rodada);
+    // From the first message not confirmed on, so the customer sees them in their order.
+    void reenviarCobranca(int pedido);
+    // Forgets the messages of orders the pass no longer lists, or whose payment is recorded.
+    void esquecerCobrancasFechadas(const QList<TCobrancaAberta>& abertas);
+    void esquecerCobranca(const QString& orderId);
     void proximaLinha();
     void concluirPassagem();
     void fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido);
@@ -99,6 +125,8 @@ private:
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
     QList<TCobrancaAberta> FLinhas;
-    QSet<QString> FCodigosEmEnvio; // orders whose code is on its way
+    QSet<QString> FCodigosEmEnvio;                         // orders whose code is on its way
+    QHash<int, TMensagensCobranca> FCobrancasPorConfirmar; // by order number
+    quint64 FRodada = 0;
     qsizetype FLinhaAtual = 0;
 };

@@ -4,7 +4,8 @@
 
 QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
                                            const QHash<QString, QDateTime>& ultimaMensagem,
-                                           const QDateTime& agora) {
+                                           const QDateTime& agora,
+                                           const std::function<bool(int pedido)>& cobrancaConfirmada) {
     QList<TResumoConversa> lista;
     lista.reserve(static_cast<qsizetype>(manager.Conversas().size()));
     for (const auto& conversa : manager.Conversas()) {
@@ -14,8 +15,14 @@ QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
         resumo.telefone = conversa->Telefone();
         resumo.etapa = conversa->Etapa();
         resumo.emEspera = conversa->Situacao() == TSituacaoConversa::saEmEspera;
-        resumo.etapaTexto = resumo.emEspera ? QStringLiteral("na fila")
-                                            : TextoEtapa(conversa->Etapa(), !conversa->Order_id().isEmpty());
+        const bool cobrada = !conversa->Order_id().isEmpty();
+        if (resumo.emEspera)
+            resumo.etapaTexto = QStringLiteral("na fila");
+        else if (cobrada && conversa->Etapa() == 0 && cobrancaConfirmada &&
+                 !cobrancaConfirmada(conversa->IDPedido()))
+            resumo.etapaTexto = QStringLiteral(u"PIX n\u00E3o confirmado");
+        else
+            resumo.etapaTexto = TextoEtapa(conversa->Etapa(), cobrada);
         const QDateTime desde = ultimaMensagem.value(conversa->ID(), agora);
         resumo.minutosParado = static_cast<int>(desde.secsTo(agora) / 60);
         lista.append(resumo);

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class TBotManager;
 
 // One conversation as the operator's panel shows it: who, where the dialogue stands, how long it has been
@@ -23,9 +25,11 @@ struct TResumoConversa {
     bool operator==(const TResumoConversa&) const = default;
 
     // The manager's conversations in opening order; ultimaMensagem gives, per chat id, when the customer last
-    // wrote (a conversation without an entry counts from agora).
+    // wrote (a conversation without an entry counts from agora). cobrancaConfirmada tells, by order number,
+    // whether WhatsApp confirmed the charge's messages; a charge it has not is not shown as sent.
     static QList<TResumoConversa> De(const TBotManager& manager,
-                                     const QHash<QString, QDateTime>& ultimaMensagem, const QDateTime& agora);
+                                     const QHash<QString, QDateTime>& ultimaMensagem, const QDateTime& agora,
+                                     const std::function<bool(int pedido)>& cobrancaConfirmada = {});
     // What a dialogue step asked the customer for, in the operator's words.
     static QString TextoEtapa(int etapa, bool pixEnviado);
 };

@@ -177,7 +177,9 @@ void TServicoBot::AtualizarConversas() {
         FUltimaMensagem.swap(vivas);
     }
     QList<TResumoConversa> conversas =
-        TResumoConversa::De(*FManager, FUltimaMensagem, QDateTime::currentDateTimeUtc());
+        TResumoConversa::De(*FManager, FUltimaMensagem, QDateTime::currentDateTimeUtc(), [this](int pedido) {
+            return !FCobranca || FCobranca->CobrancaConfirmada(pedido);
+        });
     if (conversas == FConversasEnviadas)
         return;
     FConversasEnviadas = std::move(conversas);

@@ -4,6 +4,7 @@
 #include "bridge/common/TDialogs.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/TCSVImport.h"
+#include "bridge/script/TProvisaoScript.h"
 #include "bridge/script/TUrlIndy.h"
 #include "bridge/script/VersionCompare.h"
 #include "bridge/texts/TTranslatorInject.h"
@@ -22,6 +23,15 @@ QString runtimeReference() {
         .arg(VersaoMinima_CF4_Major)
         .arg(VersaoMinima_CF4_Minor)
         .arg(VersaoMinima_CF4_Release);
+}
+
+bool tooOld(const QString& versionJs) {
+    return TProvisaoScript::CompararVersoes(versionJs, QString::fromLatin1(VersaoMinima_JS)) < 0;
+}
+
+QString tooOldText(const QString& versionJs) {
+    return QStringLiteral("js.abr %1 recusado: o componente requer a versão %2 ou posterior")
+        .arg(versionJs, QString::fromLatin1(VersaoMinima_JS));
 }
 
 // Fills the first "%s" of a text.
@@ -154,6 +164,10 @@ void ZEzuvedJS::downloadFinished(bool ok) {
                     .arg(wanted.Version_ZEzuvedMin, wanted.Version_CEF4Min));
             return;
         }
+        if (tooOld(wanted.Version_JS)) {
+            reportFailure(QStringLiteral("Script baixado: ") + tooOldText(wanted.Version_JS));
+            return;
+        }
     }
     if (!ValidaJs(lines) || FInjectJSDefine.Version_JS.isEmpty()) {
         FInjectJSDefine = inUse;
@@ -227,6 +241,12 @@ bool ZEzuvedJS::ValidaJs(const QStringList& script) {
         fillPlaceholder(text, FInjectJSDefine.Version_CEF4Min);
         fillPlaceholder(text, runtimeReference());
         showIncompatible(text);
+        return false;
+    }
+    // Refused like a bad file, without the error flag: the shipped script, never older, stays usable.
+    if (tooOld(FInjectJSDefine.Version_JS)) {
+        LogAdd(tooOldText(FInjectJSDefine.Version_JS));
+        qWarning().noquote() << tooOldText(FInjectJSDefine.Version_JS);
         return false;
     }
     LogAdd(QStringLiteral("Versao ZEzuved: ") + component);

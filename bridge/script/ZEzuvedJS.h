@@ -22,6 +22,9 @@ inline constexpr int VersaoMinima_CF4_Major = 78;
 inline constexpr int VersaoMinima_CF4_Minor = 3;
 inline constexpr int VersaoMinima_CF4_Release = 0;
 inline constexpr int Versao0porCasas = 3;
+// The oldest command script this component works with: the first that answers every send with its outcome.
+// An older one would leave every send unanswered, so each would count as failed and go out again and again.
+inline constexpr const char* VersaoMinima_JS = "1.1.0";
 
 // Keeps the command script in memory, ready for injection. The local copy js.abr in the program folder (the
 // shipped script unless a download replaced it) is the default. When a script address is set, AutoUpdate is

@@ -138,6 +138,42 @@ TEST_F(Dialogo, ReturningCustomerWithAnOpenChargeIsShownItAndOption2ChargesIt) {
     EXPECT_EQ(c.Etapa(), 6) << "the charge is still open, so the open order is shown again";
 }
 
+// Paid, with the entrance code still on its way (it is due until WhatsApp confirms it): the order stays open
+// for the payment follow-up, but the customer is not shown its PIX code to pay again, nor offered to cancel a
+// paid purchase or to add to it; a new purchase is a new order.
+TEST_F(Dialogo, ReturningCustomerWhosePaymentIsRecordedIsToldSoAndStartsANewOrder) {
+    const int cliente = CadastrarCliente(u"JOAO 50% SILVA"_s);
+    InserirLinha(77, cliente, 1, 2, 50, u"psp-1"_s, u"00020126PIXCODE"_s);
+    ASSERT_EQ(Contar(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = 77"_s), 1);
+    ASSERT_TRUE(db->exec(
+        u"UPDATE prod_ecomerce_temp SET pagamento_id = 'pay-1', pagamento_enviado = 'N' WHERE cod = 77"_s));
+    TBotConversa& c = NovaConversa();
+
+    Responder(c, u"Bom dia"_s);
+    EXPECT_EQ(c.IDPedido(), 0);
+    EXPECT_EQ(c.Etapa(), 1);
+    EXPECT_EQ(
+        UltimoTexto(),
+        u"\U0001F469\U0001F3FC\u200D\U0001F4BCOlá *JOAO 50% SILVA*!\\nVocê está no *Atendimento da Clube "
+        u"Recanto.*  \\nMeu nome é Mela e vou te atender. \\n\\nSeu pagamento já foi aprovado! O código "
+        u"para a portaria chega nesta conversa em instantes.\\n\\nPor favor *escolha* uma das opções "
+        u"abaixo:\\n\\n"_s +
+            MENU);
+
+    Responder(c, u"1"_s);
+    Responder(c, u"1"_s);
+    Responder(c, u"1"_s);
+    EXPECT_GT(c.IDPedido(), 0);
+    EXPECT_NE(c.IDPedido(), 77);
+    EXPECT_EQ(Contar(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = 77"_s), 1)
+        << "the paid order is kept as paid";
+    EXPECT_EQ(
+        Contar(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = 77 AND pagamento_enviado = 'N' AND "
+               u"finalizado IS NULL"_s),
+        1)
+        << "its code is still due";
+}
+
 TEST_F(Dialogo, ReturningCustomerWithoutChargeGetsTheMenuAndTheOldCartIsNotResumed) {
     const int cliente = CadastrarCliente(u"ANA PAULA"_s);
     InserirLinha(55, cliente, 1, 1, 50, QString());

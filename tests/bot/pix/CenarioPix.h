@@ -27,7 +27,22 @@ public:
         conversa.setResposta(QString());
         mensagens.append({etapa, texto});
     }
+    // Recorded like the others; WhatsApp's outcome comes from `whatsapp` when set, else it is sent, later.
+    void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto, QObject* contexto,
+                                  TSendDone feito) override {
+        EnviarMensagem(conversa, etapa, texto);
+        if (whatsapp != nullptr)
+            whatsapp->SendConfirmed(conversa.ID(), texto, contexto, std::move(feito));
+        else
+            QMetaObject::invokeMethod(
+                contexto,
+                [feito] {
+                    feito({true, {}, {}});
+                },
+                Qt::QueuedConnection);
+    }
     QList<Mensagem> mensagens;
+    IBridgeOperations* whatsapp = nullptr;
 };
 
 // A store database with the demo rows, the provider double with the demo account's credentials, and the

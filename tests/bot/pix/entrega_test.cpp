@@ -1,10 +1,13 @@
 // The entrance code reaches a paying customer whatever WhatsApp and the database do meanwhile: it is marked
 // sent only once WhatsApp confirms it, sent again by the next pass otherwise, never twice while one send is
-// on its way; the PIX credentials follow the account row when the database comes late; and closing checks
-// never hold the bot thread while the provider hangs.
+// on its way; the charge's own messages likewise, while the charge can still be paid; the PIX credentials
+// follow the account row when the database comes late; and closing checks never hold the bot thread while the
+// provider hangs.
 #include "CenarioPix.h"
 
 #include "tests/support/WaitFor.h"
+
+#include <functional>
 
 namespace {
 
@@ -81,6 +84,130 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrega{"LostInAReloadDuringThePass", RecordingBridge::Entrega::Descartar, false},
                       CasoEntrega{"WhatsAppDownThenBack", RecordingBridge::Entrega::Reter, true}),
     [](const ::testing::TestParamInfo<CasoEntrega>& info) { return std::string(info.param.nome); });
+
+// The charge's two messages (its text, then the copy-and-paste code the customer pays with) count as sent
+// only once WhatsApp confirms them; until then each pass that finds the charge still payable sends them
+// again, in their order, never while a send is on its way.
+class EntregaDaCobranca : public CenarioPix, public ::testing::WithParamInterface<CasoEntrega> {};
+
+TEST_P(EntregaDaCobranca, TheCustomerGetsTheChargeInOrderOnceWhatsAppCanDeliverIt) {
+    mensageiro.whatsapp = &bridge;
+    bridge.setEntrega(GetParam().primeira);
+    TBotConversa conversa;
+    conversa.setID(kChat);
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_FALSE(orderId.isEmpty());
+    ASSERT_EQ(mensageiro.mensagens.size(), 2);
+    const QStringList cobranca{mensageiro.mensagens[0].mensagem, psp.pedido(orderId)->qrCodeText};
+    letRun(50); // the outcomes come later, on the charge's thread
+    EXPECT_TRUE(bridge.Textos(kChat).isEmpty());
+    EXPECT_FALSE(this->cobranca->CobrancaConfirmada(pedido));
+
+    // WhatsApp still failing: the pass tries again and adds nothing; held sends are not sent twice.
+    Passagem();
+    EXPECT_TRUE(bridge.Textos(kChat).isEmpty());
+    EXPECT_EQ(bridge.Retidos(), GetParam().primeira == RecordingBridge::Entrega::Reter ? 2 : 0);
+    EXPECT_FALSE(this->cobranca->CobrancaConfirmada(pedido));
+
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    if (GetParam().liberarRetidos)
+        bridge.LiberarRetidos();
+    else
+        Passagem();
+    ASSERT_TRUE(waitFor([&] { return this->cobranca->CobrancaConfirmada(pedido); }, 5000, 10));
+    EXPECT_EQ(bridge.Textos(kChat), cobranca);
+
+    Passagem(); // confirmed: never sent again
+    letRun(50);
+    EXPECT_EQ(bridge.Textos(kChat), cobranca);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drills, EntregaDaCobranca,
+    ::testing::Values(CasoEntrega{"FailedInThePage", RecordingBridge::Entrega::Falhar, false},
+                      CasoEntrega{"LostInAReload", RecordingBridge::Entrega::Descartar, false},
+                      CasoEntrega{"WhatsAppDownThenBack", RecordingBridge::Entrega::Reter, true}),
+    [](const ::testing::TestParamInfo<CasoEntrega>& info) { return std::string(info.param.nome); });
+
+// A charge whose messages were lost is not sent again once it stops being payable: paid (the entrance code
+// goes instead), expired or withdrawn at the provider, or closed by the dialogue.
+struct CasoCobrancaEncerrada {
+    const char* nome;
+    std::function<void(TPspDouble&, TBotDAO&, const QString& orderId, int pedido)> encerrar;
+    bool codigoDeEntrada;
+};
+
+void PrintTo(const CasoCobrancaEncerrada& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class CobrancaEncerrada : public CenarioPix, public ::testing::WithParamInterface<CasoCobrancaEncerrada> {};
+
+TEST_P(CobrancaEncerrada, ItsLostMessagesAreNotSentAgain) {
+    mensageiro.whatsapp = &bridge;
+    bridge.setEntrega(RecordingBridge::Entrega::Falhar);
+    TBotConversa conversa;
+    conversa.setID(kChat);
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_FALSE(orderId.isEmpty());
+    letRun(50);
+    ASSERT_FALSE(cobranca->CobrancaConfirmada(pedido));
+
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    GetParam().encerrar(psp, dao, orderId, pedido);
+    Passagem();
+    Passagem();
+    letRun(50);
+    const QStringList textos = bridge.Textos(kChat);
+    EXPECT_EQ(textos.size(), GetParam().codigoDeEntrada ? 1 : 0) << textos.join(u'|').toStdString();
+    if (GetParam().codigoDeEntrada && !textos.isEmpty())
+        EXPECT_TRUE(textos[0].contains(QStringLiteral("foi aprovado")));
+    EXPECT_TRUE(cobranca->CobrancaConfirmada(pedido)); // nothing left waiting
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CobrancaEncerrada,
+    ::testing::Values(CasoCobrancaEncerrada{"Paid",
+                                            [](TPspDouble& psp, TBotDAO&, const QString& orderId, int) {
+                                                ASSERT_TRUE(psp.aprovar(orderId));
+                                            },
+                                            true},
+                      CasoCobrancaEncerrada{"Expired",
+                                            [](TPspDouble& psp, TBotDAO&, const QString& orderId, int) {
+                                                ASSERT_TRUE(psp.expirar(orderId));
+                                            },
+                                            false},
+                      CasoCobrancaEncerrada{"ClosedByTheDialogue",
+                                            [](TPspDouble&, TBotDAO& dao, const QString&, int pedido) {
+                                                dao.FechaPedidoNaoPago(7, pedido);
+                                            },
+                                            false}),
+    [](const ::testing::TestParamInfo<CasoCobrancaEncerrada>& info) { return std::string(info.param.nome); });
+
+// Asking for the charge again sends the stored code as a confirmed message too: lost, the next pass sends it.
+TEST_F(CenarioPix, TheStoredChargeSentAgainIsConfirmedToo) {
+    TBotConversa conversa;
+    conversa.setID(kChat);
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_FALSE(orderId.isEmpty());
+    letRun(50);
+    ASSERT_TRUE(cobranca->CobrancaConfirmada(pedido));
+
+    mensageiro.whatsapp = &bridge;
+    bridge.setEntrega(RecordingBridge::Entrega::Descartar);
+    cobranca->GerarQrCode(conversa, pedido); // the customer chose "finish" again
+    letRun(50);
+    EXPECT_FALSE(cobranca->CobrancaConfirmada(pedido));
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    Passagem();
+    ASSERT_TRUE(waitFor([&] { return cobranca->CobrancaConfirmada(pedido); }, 5000, 10));
+    ASSERT_EQ(bridge.Textos(kChat).size(), 1);
+    EXPECT_EQ(bridge.Textos(kChat)[0], mensageiro.mensagens.last().mensagem);
+    EXPECT_TRUE(bridge.Textos(kChat)[0].contains(psp.pedido(orderId)->qrCodeText));
+}
 
 // The service started while the database refused the bot: the charge must use the account row loaded with the
 // first connection that works, so the customer can pay and gets the code.

@@ -196,7 +196,11 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
     EXPECT_EQ(aguardando.chatId, ChatDe(kTelefone));
     ASSERT_EQ(psp->pedidos().size(), 1);
     EXPECT_EQ(aguardando.orderId, psp->pedidos().first().orderId);
-    ASSERT_TRUE(AguardarAte([&] { return !conversas.isEmpty() && conversas.first().etapa == 0; }));
+    // Sent once WhatsApp confirmed the charge's messages, which it answers right after they are handed over.
+    ASSERT_TRUE(AguardarAte([&] {
+        return !conversas.isEmpty() && conversas.first().etapa == 0 &&
+               conversas.first().etapaTexto == u"PIX enviado"_s;
+    }));
     EXPECT_EQ(conversas.first().telefone, kTelefone);
     EXPECT_EQ(conversas.first().etapaTexto, u"PIX enviado"_s);
     EXPECT_FALSE(conversas.first().emEspera);
@@ -216,6 +220,54 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
         EXPECT_EQ(envio.thread, envios.first().thread);
     }
     EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+}
+
+// Paid while WhatsApp fails the entrance code: the operator sees the charge paid with its code not confirmed,
+// the sale is made once, and when WhatsApp sends again the code goes out and the charge becomes sold.
+TEST_F(Servico, APaidChargeWhoseCodeIsNotConfirmedIsShownSoUntilItIs) {
+    Iniciar();
+    const int pedido = ComprarAteACobranca();
+    ASSERT_GT(pedido, 0);
+    ASSERT_TRUE(AguardarAte([&] { return Cobranca(pedido) != nullptr; }));
+    bridge.setEntrega(RecordingBridge::Entrega::Falhar);
+    ASSERT_TRUE(psp->aprovar(Cobranca(pedido)->orderId));
+    ASSERT_TRUE(AguardarAte(
+        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TResumoCobranca::Estado::Paga; }));
+    EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), Aprovacao(kCpf, pedido)));
+    EXPECT_EQ(TResumoCobranca::TextoEstado(Cobranca(pedido)->estado), u"paga, código não confirmado"_s);
+
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    ASSERT_TRUE(AguardarAte(
+        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TResumoCobranca::Estado::Vendida; }));
+    // Sent again by a later pass, which no longer knows that this program saw the approval: the wording may
+    // differ, the entrance code may not.
+    const QString codigo = u"*[CPF: "_s + kCpf + u'-' + QString::number(pedido) + u"]*"_s;
+    EXPECT_EQ(bridge.Textos(ChatDe(kTelefone)).filter(codigo).size(), 1)
+        << bridge.Textos(ChatDe(kTelefone)).join(u"\n---\n"_s).toStdString();
+    EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM pedido"_s), u"1"_s);
+}
+
+// WhatsApp fails the charge's messages: the operator sees the charge as not confirmed, and once WhatsApp
+// sends again the polling pass delivers them and the charge shows as sent.
+TEST_F(Servico, AChargeWhatsAppDidNotConfirmIsShownSoAndSentAgainByThePolling) {
+    Iniciar();
+    for (const QString& linha : {u"oi"_s, u"Maria da Silva"_s, u"529.982.247-25"_s, u"1"_s, u"1"_s, u"2"_s})
+        Escrever(linha);
+    bridge.setEntrega(RecordingBridge::Entrega::Falhar);
+    Escrever(u"2"_s);
+    EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), u"Sua compra está quase finalizando!"_s));
+    ASSERT_TRUE(AguardarAte([&] {
+        return !conversas.isEmpty() && conversas.first().etapa == 0 &&
+               conversas.first().etapaTexto == u"PIX não confirmado"_s;
+    }));
+
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    ASSERT_TRUE(AguardarAte([&] { return conversas.first().etapaTexto == u"PIX enviado"_s; }));
+    ASSERT_EQ(psp->pedidos().size(), 1);
+    const QStringList textos = bridge.Textos(ChatDe(kTelefone));
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_TRUE(textos.at(textos.size() - 2).contains(u"Sua compra está quase finalizando!"_s));
+    EXPECT_EQ(textos.last(), psp->pedidos().first().qrCodeText);
 }
 
 TEST_F(Servico, IgnoresBatchesUntilTheServiceIsStarted) {

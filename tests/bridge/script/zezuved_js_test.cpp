@@ -28,7 +28,7 @@ QString u8(const char* text) {
 }
 
 // A command script as the publisher writes it: the version header as comments, the markers, padding.
-QByteArray scriptText(int lines, const char* values = "1.0;3.8.1.0;78.3.0", const char* padding = "// line") {
+QByteArray scriptText(int lines, const char* values = "1.1;3.8.1.0;78.3.0", const char* padding = "// line") {
     QByteArray text = "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\r\n//" + QByteArray(values) + "\r\n";
     text +=
         "if (!window.Store) { window.Store = {}; }\r\nwindow.WAPI = {};\r\nwindow.Store.Chat.find = 1;\r\n";
@@ -116,7 +116,7 @@ TEST_F(ZEzuvedJSTest, AFreshLocalCopyIsUsedWithoutADownload) {
 
 // UpdateNow never waits for the network: the local copy is in use at once, the download replaces it later.
 TEST_F(ZEzuvedJSTest, AStaleCopyIsUsedAtOnceAndReplacedWhenAGoodDownloadArrives) {
-    writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    writeFile(jsAbr(), scriptText(1400, "1.1;3.8.1.0;78.3.0"));
     server.respond(200, scriptText(1500, "2.0;3.8.1.0;78.3.0"));
     auto runtime = runtimeLoadedAgo(52);
     ASSERT_TRUE(runtime->PathJsOverdue());
@@ -125,7 +125,7 @@ TEST_F(ZEzuvedJSTest, AStaleCopyIsUsedAtOnceAndReplacedWhenAGoodDownloadArrives)
     js->OnUpdateJS = [&] { ++updates; };
     EXPECT_TRUE(js->UpdateNow());
     EXPECT_TRUE(js->Ready());
-    EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_EQ(js->JSVersion(), u8("1.1"));
     EXPECT_EQ(server.hits(), 0) << "UpdateNow must not wait for the download";
     EXPECT_TRUE(js->Downloading());
 
@@ -163,7 +163,7 @@ TEST_F(ZEzuvedJSTest, WithoutAScriptAddressNothingIsDownloaded) {
     js->setJSURL(QString());
     EXPECT_TRUE(js->UpdateNow());
     EXPECT_FALSE(js->Downloading());
-    EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_EQ(js->JSVersion(), u8("1.1"));
     EXPECT_EQ(server.hits(), 0);
 }
 
@@ -187,17 +187,17 @@ struct BadDownloadCase {
 class BadDownloadTest : public ZEzuvedJSTest, public ::testing::WithParamInterface<BadDownloadCase> {};
 
 TEST_P(BadDownloadTest, IsDroppedReportedAndTheLocalCopyUsed) {
-    writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    writeFile(jsAbr(), scriptText(1400, "1.1;3.8.1.0;78.3.0"));
     server.respond(GetParam().status, GetParam().body);
     auto runtime = runtimeLoadedAgo(60);
     auto js = manager(*runtime);
     EXPECT_TRUE(js->UpdateNow());
     waitForDownload(*js);
     EXPECT_EQ(server.hits(), 1);
-    EXPECT_EQ(js->JSVersion(), u8("1.0"));
+    EXPECT_EQ(js->JSVersion(), u8("1.1"));
     EXPECT_TRUE(js->Ready());
-    EXPECT_EQ(js->InjectJSDefine().Version_JS, u8("1.0"));
-    EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    EXPECT_EQ(js->InjectJSDefine().Version_JS, u8("1.1"));
+    EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.1;3.8.1.0;78.3.0"));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(dialogs.empty());
     EXPECT_EQ(programFolderFiles(), (QStringList{u8("ConfZEzuved.ini"), u8("js.abr")}));
@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDownloadCase{"BrokenHeader", 200, scriptText(1500, "")},
                       BadDownloadCase{"NeedsANewerComponent", 200, scriptText(1500, "2.0;3.8.1.1;78.3.0")},
                       BadDownloadCase{"NeedsANewerRuntime", 200, scriptText(1500, "2.0;3.8.1.0;79.0.0")},
+                      BadDownloadCase{"OlderThanSendOutcomes", 200, scriptText(1500, "1.0.9;3.8.1.0;78.3.0")},
                       BadDownloadCase{"NoMarkers", 200,
                                       "//Version_JS;Version_ZEzuvedMin;Version_CEF4Min\n//2.0;3.8;78\n" +
                                           QByteArray(1500 * 3, '\n').replace("\n", "x;\n")}),
@@ -249,7 +250,7 @@ TEST_F(ZEzuvedJSTest, ASilentServerTimesOutWhileTheLocalCopyIsInUse) {
 
 TEST_F(ZEzuvedJSTest, ADownloadMustMatchItsPin) {
     const QByteArray good = scriptText(1500, "2.0;3.8.1.0;78.3.0");
-    writeFile(jsAbr(), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    writeFile(jsAbr(), scriptText(1400, "1.1;3.8.1.0;78.3.0"));
     server.respond(200, good);
     auto runtime = runtimeLoadedAgo(60);
     auto js = manager(*runtime);
@@ -257,8 +258,8 @@ TEST_F(ZEzuvedJSTest, ADownloadMustMatchItsPin) {
         QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex()));
     EXPECT_TRUE(js->UpdateNow());
     waitForDownload(*js);
-    EXPECT_EQ(js->JSVersion(), u8("1.0"));
-    EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.0;3.8.1.0;78.3.0"));
+    EXPECT_EQ(js->JSVersion(), u8("1.1"));
+    EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.1;3.8.1.0;78.3.0"));
     EXPECT_EQ(errors.size(), 1);
 
     auto stale = runtimeLoadedAgo(60);
@@ -333,11 +334,13 @@ INSTANTIATE_TEST_SUITE_P(
         LocalFileCase{"Only1399Lines", scriptText(1399), false}, LocalFileCase{"Empty", QByteArray(), false},
         LocalFileCase{"Binary", QByteArray(3 << 20, '\x01'), false},
         LocalFileCase{"TenMegabytes",
-                      scriptText(1400, "1.0;3.8.1.0;78.3.0", QByteArray(7500, 'x').constData()), true},
+                      scriptText(1400, "1.1;3.8.1.0;78.3.0", QByteArray(7500, 'x').constData()), true},
         LocalFileCase{"NoSeparatorInLineOne", "//Version_JS\r\n//1.0\r\n" + scriptText(1500), false},
         LocalFileCase{"HeaderWithoutVersionFields", scriptText(1500).replace("Version_JS", "Versao"), false},
         LocalFileCase{"EmptyVersionJs", scriptText(1500, ";3.8.1.0;78.3.0"), false},
-        LocalFileCase{"EmptyFieldKeepsItsPlace", scriptText(1500, "1.0;;78.3.0"), true}),
+        LocalFileCase{"EmptyFieldKeepsItsPlace", scriptText(1500, "1.1;;78.3.0"), true},
+        LocalFileCase{"OlderThanSendOutcomes", scriptText(1500, "1.0;3.8.1.0;78.3.0"), false},
+        LocalFileCase{"FirstWithSendOutcomes", scriptText(1500, "1.1.0;3.8.1.0;78.3.0"), true}),
     [](const ::testing::TestParamInfo<LocalFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ZEzuvedJSTest, ReadsTheHeaderFields) {
@@ -377,16 +380,16 @@ TEST_P(CompatibilityTest, ANewerDemandSetsTheErrorFlagAndShowsWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, CompatibilityTest,
-    ::testing::Values(CompatCase{"1.0;3.8.1.1;78.3.0", false,
+    ::testing::Values(CompatCase{"1.1;3.8.1.1;78.3.0", false,
                                  "Sua versão do componente ZEzuved não é compatível"},
-                      CompatCase{"1.0;3.8;78.3.0", true, ""}, CompatCase{"1.0;3.8.1.0;106.1.0", true, ""},
-                      CompatCase{"1.0;3.8.1.0;78.3.1", false, "Sua versão do CEF4 não é compatível"}));
+                      CompatCase{"1.1;3.8;78.3.0", true, ""}, CompatCase{"1.1;3.8.1.0;106.1.0", true, ""},
+                      CompatCase{"1.1;3.8.1.0;78.3.1", false, "Sua versão do CEF4 não é compatível"}));
 
 TEST_F(ZEzuvedJSTest, TheRuntimeVersionTextNamesBothVersions) {
     auto runtime = runtimeLoadedAgo(10);
     auto js = manager(*runtime);
     js->OnErrorInternal = [](const QString&, const QString&) {};
-    js->ValidaJs(ZEzuvedJS::SplitLines(scriptText(1400, "1.0;3.8.1.0;79.0.0")));
+    js->ValidaJs(ZEzuvedJS::SplitLines(scriptText(1400, "1.1;3.8.1.0;79.0.0")));
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(dialogs[0].text.endsWith(u8("\r\nVersão requerida: 79.0.0\r\nVersão identificada: 78.3.0")));
 }
