@@ -224,7 +224,7 @@ void measureLatency(Rig& rig, AnsweringOwner& owner, TFrmConsole& console, int m
     std::printf("latency over %d messages, one every %d ms (%zu answered), script monitor every %d s, %s:\n",
                 messages, paceMs, total.size(), owner.SecondsMonitor(),
                 pacing.enabled
-                    ? QStringLiteral("paced (typing %1 ms/char in %2..%3 ms ±%4%%, gap %5..%6 ms, %7/s)")
+                    ? QStringLiteral("paced (typing %1 ms/char in %2..%3 ms ±%4%, gap %5..%6 ms, %7/s)")
                           .arg(pacing.typingPerCharMs)
                           .arg(pacing.typingMinMs)
                           .arg(pacing.typingMaxMs)

@@ -160,6 +160,11 @@ std::vector<DispatchCase> cases() {
 } // namespace
 
 TEST_F(ConsoleFixture, EveryAnswerOfTheScriptReachesTheOwner) {
+    // The group list follows a group's creation by a fixed 3 s. The client loads its group module only some
+    // seconds after login, and a creation asked for before that waits for it: the list would be taken before
+    // the group exists (and an empty list is no answer). With unread messages reported on arrival, the cases
+    // reach the creation well within those seconds, so the client here has all its modules at login.
+    sim->setLateModuleDelay(0);
     logInAndInitialize();
     sim->customerMessage(q("5511987654321"), q("Maria"), q("oi"));
     ASSERT_TRUE(waitFor([&] { return owner.has(T::Th_GetUnreadMessages); }));

@@ -302,6 +302,40 @@ TEST_F(JsAbr, TheMonitorReportsACustomerMessageThatTheChatRecordMaps) {
     EXPECT_EQ(session->simulator->unreadCount(u8("5511976543210@c.us")), 1);
 }
 
+// With a monitor of a minute, only the report on arrival can bring the messages within the test's time: each
+// is reported once, and messages arriving together share their reports instead of one report each.
+TEST_F(JsAbr, NewMessagesAreReportedOnArrivalOncePerBurstNotAtTheNextRound) {
+    session->requests->StartMonitor(60);
+    letRun(500); // the monitor's first round is over
+    const qsizetype mark = session->page->console().size();
+    const QString first = session->simulator->customerMessage(u8("5511955551000"), u8("Rita"), u8("oi"));
+    ASSERT_TRUE(session
+                    ->envelopeAfter(mark, u8("getUnreadMessages"), 15000,
+                                    [&](const QString& line) { return line.contains(first); })
+                    .has_value());
+
+    const qsizetype burst = session->page->console().size();
+    QStringList ids;
+    for (int i = 0; i < 10; ++i)
+        ids << session->simulator->customerMessage(
+            QStringLiteral("55119555520%1").arg(i, 2, 10, QLatin1Char('0')), u8("Cliente"),
+            QStringLiteral("mensagem %1").arg(i));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QString all = session->reportsAfter(burst).join(u8("\n"));
+            return std::all_of(ids.begin(), ids.end(), [&](const QString& id) { return all.contains(id); });
+        },
+        15000))
+        << session->reportsAfter(burst).join(u8("\n")).toStdString();
+    letRun(500);
+    const QStringList reports = session->reportsAfter(burst);
+    const QString all = reports.join(u8("\n"));
+    for (const QString& id : ids)
+        EXPECT_EQ(all.count(id), 1) << id.toStdString();
+    EXPECT_EQ(all.count(first), 0);
+    EXPECT_LE(reports.size(), 5) << "one report per message instead of per burst";
+}
+
 TEST_F(JsAbr, WithNothingNewTheMonitorWritesTheExactEmptyReport) {
     session->requests->StartMonitor(1);
     const qsizetype mark = session->page->console().size();
