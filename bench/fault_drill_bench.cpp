@@ -5,7 +5,7 @@
 //   rede          the simulator's server is killed and comes back on the same port (its sessions kept)
 //   pagina-caiu   the page's render process is killed
 //   recarga       the page reloads itself
-//   banco         the database server is restarted
+//   banco         the database server is down for the fault's length, then back
 //   provedor      the payment provider answers 500, then hangs
 //   navegador     the browser is made again while its page processes cannot start (their zygote stopped)
 //
@@ -40,6 +40,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -286,6 +287,7 @@ private:
             FDoBot[chat].append(texto);
         }
         emit RespostaVista(Agora());
+        pagarCodigo(texto);
         auto it = FAtivos.find(chat);
         if (it == FAtivos.end())
             return;
@@ -306,26 +308,37 @@ private:
             return;
         }
         c.pagoEm = Agora();
+    }
+
+    // A customer pays the PIX code the bot sent, as a bank app reads it: the double's code names its order.
+    void pagarCodigo(const QString& texto) {
+        static const QRegularExpression codigo(
+            u"pix\\.psp-double\\.local/qr/v2/([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})"_s);
+        const QRegularExpressionMatch achado = codigo.match(texto);
+        if (!achado.hasMatch() || FPagos.contains(achado.captured(1)))
+            return;
+        FPagos.insert(achado.captured(1));
+        FAPagar.insert(achado.captured(1));
         pagarPendentes();
     }
 
+    // Pays the codes received and not yet accepted by the bank (the double); a failed attempt is tried again.
     void pagarPendentes() {
-        QUrl url = FPsp;
-        url.setPath(u"/_double/orders"_s);
-        QNetworkRequest pedido(url);
-        pedido.setTransferTimeout(10000);
-        QNetworkReply* resposta = FRede->get(pedido);
-        connect(resposta, &QNetworkReply::finished, this, [this, resposta] {
-            resposta->deleteLater();
-            for (const QJsonValue& valor : QJsonDocument::fromJson(resposta->readAll()).array()) {
-                const QJsonObject o = valor.toObject();
-                const QString id = o.value(u"order_id"_s).toString();
-                if (o.value(u"status"_s).toString() == u"pending"_s && !FPagos.contains(id)) {
-                    FPagos.insert(id);
-                    post(FPsp, u"/_double/order/"_s + id + u"/approve"_s);
-                }
-            }
-        });
+        for (const QString& id : std::as_const(FAPagar)) {
+            QUrl url = FPsp;
+            url.setPath(u"/_double/order/"_s + id + u"/approve"_s);
+            QNetworkRequest pedido(url);
+            pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+            pedido.setTransferTimeout(10000);
+            QNetworkReply* resposta = FRede->post(pedido, QByteArray("{}"));
+            connect(resposta, &QNetworkReply::finished, this, [this, resposta, id] {
+                resposta->deleteLater();
+                const int http = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                // 404: no longer pending (already paid, or withdrawn before the customer paid it).
+                if (http == 200 || http == 404)
+                    FAPagar.remove(id);
+            });
+        }
     }
 
     // A customer left without the expected answer for 90 s gives up (a paid one keeps waiting for the
@@ -341,7 +354,7 @@ private:
             ++FDesistencias;
             novoCliente();
         }
-        // A charge that came while the provider was away is paid now.
+        // A code whose payment did not go through is paid again.
         pagarPendentes();
     }
 
@@ -350,7 +363,8 @@ private:
     QUrl FPsp;
     QNetworkAccessManager* FRede = nullptr;
     QHash<QString, Cliente> FAtivos;
-    QSet<QString> FPagos;
+    QSet<QString> FPagos;  // codes the customers received
+    QSet<QString> FAPagar; // of these, not yet accepted
     mutable QMutex FTrava;
     QHash<QString, QStringList> FDoBot;
     qint64 FUltimaAcao = 0;
@@ -517,7 +531,9 @@ void Treino::aplicar(const QString& nome) {
         if (TFrmConsole* c = console(); c && c->Page())
             c->Page()->runJavaScript(u"location.reload()"_s);
     } else if (nome == u"banco"_s) {
-        // Stopped and started at once: the harness's server does not come back usable after a longer stop.
+        // Down for the fault's length, then back on its own folder.
+        MariaDbServer::shared().stop();
+        Dormir(duracao);
         QString erro;
         if (!MariaDbServer::shared().restart(&erro))
             std::printf("(database did not come back: %s) ", qPrintable(erro));
