@@ -40,7 +40,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -287,7 +286,6 @@ private:
             FDoBot[chat].append(texto);
         }
         emit RespostaVista(Agora());
-        pagarCodigo(texto);
         auto it = FAtivos.find(chat);
         if (it == FAtivos.end())
             return;
@@ -308,37 +306,26 @@ private:
             return;
         }
         c.pagoEm = Agora();
-    }
-
-    // A customer pays the PIX code the bot sent, as a bank app reads it: the double's code names its order.
-    void pagarCodigo(const QString& texto) {
-        static const QRegularExpression codigo(
-            u"pix\\.psp-double\\.local/qr/v2/([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})"_s);
-        const QRegularExpressionMatch achado = codigo.match(texto);
-        if (!achado.hasMatch() || FPagos.contains(achado.captured(1)))
-            return;
-        FPagos.insert(achado.captured(1));
-        FAPagar.insert(achado.captured(1));
         pagarPendentes();
     }
 
-    // Pays the codes received and not yet accepted by the bank (the double); a failed attempt is tried again.
     void pagarPendentes() {
-        for (const QString& id : std::as_const(FAPagar)) {
-            QUrl url = FPsp;
-            url.setPath(u"/_double/order/"_s + id + u"/approve"_s);
-            QNetworkRequest pedido(url);
-            pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-            pedido.setTransferTimeout(10000);
-            QNetworkReply* resposta = FRede->post(pedido, QByteArray("{}"));
-            connect(resposta, &QNetworkReply::finished, this, [this, resposta, id] {
-                resposta->deleteLater();
-                const int http = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                // 404: no longer pending (already paid, or withdrawn before the customer paid it).
-                if (http == 200 || http == 404)
-                    FAPagar.remove(id);
-            });
-        }
+        QUrl url = FPsp;
+        url.setPath(u"/_double/orders"_s);
+        QNetworkRequest pedido(url);
+        pedido.setTransferTimeout(10000);
+        QNetworkReply* resposta = FRede->get(pedido);
+        connect(resposta, &QNetworkReply::finished, this, [this, resposta] {
+            resposta->deleteLater();
+            for (const QJsonValue& valor : QJsonDocument::fromJson(resposta->readAll()).array()) {
+                const QJsonObject o = valor.toObject();
+                const QString id = o.value(u"order_id"_s).toString();
+                if (o.value(u"status"_s).toString() == u"pending"_s && !FPagos.contains(id)) {
+                    FPagos.insert(id);
+                    post(FPsp, u"/_double/order/"_s + id + u"/approve"_s);
+                }
+            }
+        });
     }
 
     // A customer left without the expected answer for 90 s gives up (a paid one keeps waiting for the
@@ -354,7 +341,7 @@ private:
             ++FDesistencias;
             novoCliente();
         }
-        // A code whose payment did not go through is paid again.
+        // A charge that came while the provider was away is paid now.
         pagarPendentes();
     }
 
@@ -363,8 +350,7 @@ private:
     QUrl FPsp;
     QNetworkAccessManager* FRede = nullptr;
     QHash<QString, Cliente> FAtivos;
-    QSet<QString> FPagos;  // codes the customers received
-    QSet<QString> FAPagar; // of these, not yet accepted
+    QSet<QString> FPagos;
     mutable QMutex FTrava;
     QHash<QString, QStringList> FDoBot;
     qint64 FUltimaAcao = 0;
