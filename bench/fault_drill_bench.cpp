@@ -478,6 +478,14 @@ void Treino::escreverPasta() {
     erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, 10000);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX INTERVALO"_s, 1000);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX ESPACAMENTO"_s, 50);
+    // Messages paced like a person's, with periods short enough for twenty customers at once: at the
+    // club's pace (about one message a second over all chats) most of them would give up waiting.
+    const std::pair<const char*, int> ritmo[] = {{"DIGITANDO POR CARACTERE", 1}, {"DIGITANDO MINIMO", 60},
+                                                 {"DIGITANDO MAXIMO", 200},      {"INTERVALO MINIMO", 30},
+                                                 {"INTERVALO MAXIMO", 90},       {"ENVIOS POR SEGUNDO", 20}};
+    erp.WriteString(u"CHATBOT"_s, u"ENVIO HUMANO"_s, u"S"_s);
+    for (const auto& [chave, valor] : ritmo)
+        erp.WriteInteger(u"CHATBOT"_s, QString::fromLatin1(chave), valor);
     TIniFile(FPasta.filePath(u"ConfZEzuved.ini"_s))
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, FSim.toString());
 }
