@@ -5,7 +5,7 @@
 //   rede          the simulator's server is killed and comes back on the same port (its sessions kept)
 //   pagina-caiu   the page's render process is killed
 //   recarga       the page reloads itself
-//   banco         the database server is restarted
+//   banco         the database server is down for the fault's length, then back
 //   provedor      the payment provider answers 500, then hangs
 //   navegador     the browser is made again while its page processes cannot start (their zygote stopped)
 //
@@ -478,6 +478,14 @@ void Treino::escreverPasta() {
     erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, 10000);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX INTERVALO"_s, 1000);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX ESPACAMENTO"_s, 50);
+    // Messages paced like a person's, with periods short enough for twenty customers at once: at the
+    // club's pace (about one message a second over all chats) most of them would give up waiting.
+    const std::pair<const char*, int> ritmo[] = {{"DIGITANDO POR CARACTERE", 1}, {"DIGITANDO MINIMO", 60},
+                                                 {"DIGITANDO MAXIMO", 200},      {"INTERVALO MINIMO", 30},
+                                                 {"INTERVALO MAXIMO", 90},       {"ENVIOS POR SEGUNDO", 20}};
+    erp.WriteString(u"CHATBOT"_s, u"ENVIO HUMANO"_s, u"S"_s);
+    for (const auto& [chave, valor] : ritmo)
+        erp.WriteInteger(u"CHATBOT"_s, QString::fromLatin1(chave), valor);
     TIniFile(FPasta.filePath(u"ConfZEzuved.ini"_s))
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, FSim.toString());
 }
@@ -517,7 +525,9 @@ void Treino::aplicar(const QString& nome) {
         if (TFrmConsole* c = console(); c && c->Page())
             c->Page()->runJavaScript(u"location.reload()"_s);
     } else if (nome == u"banco"_s) {
-        // Stopped and started at once: the harness's server does not come back usable after a longer stop.
+        // Down for the fault's length, then back on its own folder.
+        MariaDbServer::shared().stop();
+        Dormir(duracao);
         QString erro;
         if (!MariaDbServer::shared().restart(&erro))
             std::printf("(database did not come back: %s) ", qPrintable(erro));

@@ -10,12 +10,15 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <algorithm>
+
 struct TShipayCliente::Chamada {
     QByteArray metodo;
     QString caminho;
     QByteArray corpo;
     Validador validar;
     Retorno retorno;
+    int limiteMs = 0; // the request's time-out; 0: the usual one
     bool repetida = false;
 };
 
@@ -88,6 +91,7 @@ void TShipayCliente::CriarPedido(const QJsonObject& pedido, Retorno retorno) {
         return {};
     };
     chamada->retorno = std::move(retorno);
+    chamada->limiteMs = std::max(FConfig.tempoLimiteCriacaoMs, FConfig.tempoLimiteMs);
     executar(std::move(chamada));
 }
 
@@ -136,6 +140,7 @@ void TShipayCliente::executar(std::shared_ptr<Chamada> chamada) {
 
 void TShipayCliente::enviarChamada(std::shared_ptr<Chamada> chamada) {
     http(chamada->metodo, chamada->caminho, FAccessToken.toUtf8(), chamada->corpo,
+         chamada->limiteMs > 0 ? chamada->limiteMs : FConfig.tempoLimiteMs,
          [this, chamada](const TRespostaShipay& recebida) {
              // A refused token (expired or revoked early) gets one renewal and one more try.
              if ((recebida.codigo == 401 || recebida.codigo == 403) && !chamada->repetida) {
@@ -173,7 +178,7 @@ void TShipayCliente::autenticar() {
                                   {QStringLiteral("secret_key"), FConta.pix_secret_key},
                                   {QStringLiteral("client_id"), FConta.pix_client_id}};
     http("POST", QStringLiteral("/pdvauth"), {}, QJsonDocument(credenciais).toJson(QJsonDocument::Compact),
-         [this](const TRespostaShipay& r) {
+         FConfig.tempoLimiteMs, [this](const TRespostaShipay& r) {
              if (!r.erro.isEmpty())
                  concluirToken(r.erro);
              else if (r.codigo != 200 && r.codigo != 201)
@@ -186,7 +191,7 @@ void TShipayCliente::autenticar() {
 }
 
 void TShipayCliente::renovar() {
-    http("POST", QStringLiteral("/refresh-token"), FRefreshToken.toUtf8(), {},
+    http("POST", QStringLiteral("/refresh-token"), FRefreshToken.toUtf8(), {}, FConfig.tempoLimiteMs,
          [this](const TRespostaShipay& r) {
              if (r.erro.isEmpty() && r.codigo == 200 && guardarTokens(r)) {
                  concluirToken({});
@@ -238,7 +243,7 @@ QString TShipayCliente::enderecoRecusado(const QUrl& endereco) const {
 }
 
 void TShipayCliente::http(const QByteArray& metodo, const QString& caminho, const QByteArray& token,
-                          const QByteArray& corpo, RetornoHttp retorno) {
+                          const QByteArray& corpo, int limiteMs, RetornoHttp retorno) {
     QUrl endereco = EnderecoBase();
     endereco.setPath(endereco.path().chopped(endereco.path().endsWith(u'/') ? 1 : 0) + caminho,
                      QUrl::TolerantMode);
@@ -271,17 +276,17 @@ void TShipayCliente::http(const QByteArray& metodo, const QString& caminho, cons
         resposta->setProperty(propriedadeTempoEsgotado, true);
         resposta->abort();
     });
-    limite->start(FConfig.tempoLimiteMs);
+    limite->start(limiteMs);
 
     connect(
         resposta, &QNetworkReply::finished, this,
-        [this, resposta, metodo, endereco, cabecalhos, corpo, retorno = std::move(retorno)] {
+        [this, resposta, metodo, endereco, cabecalhos, corpo, limiteMs, retorno = std::move(retorno)] {
             resposta->deleteLater();
             TRespostaShipay r;
             r.codigo = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const QByteArray recebido = resposta->readAll();
             if (resposta->property(propriedadeTempoEsgotado).toBool())
-                r.erro = QStringLiteral("tempo esgotado (%1 ms)").arg(FConfig.tempoLimiteMs);
+                r.erro = QStringLiteral("tempo esgotado (%1 ms)").arg(limiteMs);
             else if (r.codigo == 0)
                 r.erro = resposta->errorString();
             else if (!recebido.trimmed().isEmpty()) {

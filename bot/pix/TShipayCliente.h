@@ -63,7 +63,7 @@ private:
 
     using RetornoHttp = std::function<void(const TRespostaShipay&)>;
     void http(const QByteArray& metodo, const QString& caminho, const QByteArray& token,
-              const QByteArray& corpo, RetornoHttp retorno);
+              const QByteArray& corpo, int limiteMs, RetornoHttp retorno);
     QString enderecoRecusado(const QUrl& endereco) const;
 
     TPixConfig FConfig;

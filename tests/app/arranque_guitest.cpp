@@ -7,10 +7,19 @@
 #include "app/TfrmPrincipal.h"
 #include "bridge/common/TIniFile.h"
 #include "bridge/component/ZEzuved.h"
+#include "bridge/console/TFrmConsole.h"
+#include "tests/support/MariaDbServer.h"
+#include "tools/psp_double/TPspDouble.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
+#include <QWebEnginePage>
+
+#include <csignal>
+#include <memory>
+#include <sys/prctl.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +30,37 @@ extern "C" const char* __asan_default_options() {
 }
 
 namespace {
+
+// The end of the program's own log and of the browser console's, for a failure's message.
+std::string Registros(const QString& pasta) {
+    std::string saida;
+    for (const QString& sub : {u"Logs"_s, u"LogZezuved"_s}) {
+        const QDir dir(QDir(pasta).filePath(sub));
+        for (const QString& nome : dir.entryList(QDir::Files, QDir::Time)) {
+            QFile arquivo(dir.filePath(nome));
+            if (arquivo.open(QIODevice::ReadOnly))
+                saida += "== " + nome.toStdString() + "\n" + arquivo.readAll().right(12000).toStdString();
+            break;
+        }
+    }
+    return saida;
+}
+
+std::string EstadoDaPagina() {
+    auto* console = dynamic_cast<TFrmConsole*>(FrmConsole());
+    if (!console || !console->Page())
+        return "no page";
+    QString estado;
+    bool pronto = false;
+    console->Page()->runJavaScript(
+        u"(document.title + ' | ' + ((document.getElementById('estado-conexao') || {}).textContent || ''))"_s,
+        [&](const QVariant& v) {
+            estado = v.toString();
+            pronto = true;
+        });
+    EnsaioLocal::AguardarAte([&] { return pronto; }, 5000);
+    return estado.toStdString();
+}
 
 bool Avisado(TfrmPrincipal& janela, const QString& trecho) {
     const QStringList textos = janela.Avisos().Textos();
@@ -67,6 +107,160 @@ TEST(Arranque, StartedBeforeTheNetworkTheProgramComesUpWhenItDoes) {
             });
         },
         60000));
+}
+
+// With its server gone the page stops answering; the window must say so and the program must come back by
+// itself, its login kept, once the server returns.
+TEST(Arranque, WithTheServerGoneTheWindowShowsOfflineAndTheProgramComesBackWithoutAClick) {
+    EnsaioLocal::Opcoes opcoes;
+    opcoes.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
+    EnsaioLocal ensaio(opcoes);
+    QString erro;
+    ASSERT_TRUE(ensaio.Preparar(erro)) << erro.toStdString();
+    TIniFile(QDir(ensaio.Pasta()).filePath(u"ConfZEzuved.ini"_s))
+        .WriteString(u"Path Defines"_s, u"Log Console Active"_s, u"1"_s);
+    ASSERT_TRUE(ensaio.IniciarPrograma(erro)) << erro.toStdString();
+    ASSERT_TRUE(ensaio.Logar(240000, erro)) << erro.toStdString();
+    TfrmPrincipal& janela = ensaio.Janela();
+    ASSERT_EQ(janela.lblStatus()->text(), u"ONLINE"_s);
+
+    ensaio.Simulador().Parar();
+    ASSERT_TRUE(EnsaioLocal::AguardarAte(
+        [&] {
+            return janela.lblStatus()->text().startsWith(u"OFFLINE desde"_s) &&
+                   Avisado(janela, u"WhatsApp fora do ar"_s);
+        },
+        180000))
+        << janela.lblStatus()->text().toStdString() << "\n"
+        << janela.Avisos().Textos().join(u'\n').toStdString() << "\n"
+        << EstadoDaPagina() << "\n"
+        << Registros(ensaio.Pasta());
+
+    // Back without a scan and without a click.
+    ASSERT_TRUE(ensaio.Simulador().Retomar());
+    ASSERT_TRUE(EnsaioLocal::AguardarAte(
+        [&] { return janela.lblStatus()->text() == u"ONLINE"_s && janela.Inject1().Auth(false); }, 300000))
+        << janela.lblStatus()->text().toStdString() << " " << janela.Inject1().StatusToStr().toStdString();
+    EXPECT_TRUE(Avisado(janela, u"WhatsApp de volta"_s))
+        << janela.Avisos().Textos().join(u'\n').toStdString();
+    const QString telefone = u"5511987650019"_s;
+    ensaio.Simulador().Escrever(telefone, u"Rita"_s, u"oi"_s);
+    EXPECT_TRUE(EnsaioLocal::AguardarAte(
+        [&] {
+            const QStringList doBot = ensaio.Simulador().DoBot(telefone + u"@c.us"_s);
+            return std::any_of(doBot.begin(), doBot.end(), [](const QString& t) {
+                return t.contains(u"Identifiquei que você é novo aqui."_s);
+            });
+        },
+        60000));
+}
+
+// The program itself, in a process of its own as the club's PC starts it; ended as a power cut ends it.
+class Programa {
+public:
+    explicit Programa(QString pasta) : FPasta(std::move(pasta)) {}
+    ~Programa() { Desligar(); }
+    bool Ligar() {
+        Desligar();
+        FProcesso = std::make_unique<QProcess>();
+        FProcesso->setProcessChannelMode(QProcess::ForwardedChannels);
+        FProcesso->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        FProcesso->start(QStringLiteral(CHATBOTBRIVO_PATH),
+                         {u"--pasta"_s, FPasta, u"-platform"_s, u"offscreen"_s});
+        return FProcesso->waitForStarted(30000);
+    }
+    bool Rodando() const { return FProcesso && FProcesso->state() == QProcess::Running; }
+    void Desligar() {
+        if (!FProcesso)
+            return;
+        FProcesso->kill();
+        FProcesso->waitForFinished(30000);
+        FProcesso.reset();
+    }
+
+private:
+    QString FPasta;
+    std::unique_ptr<QProcess> FProcesso;
+};
+
+bool Recebeu(EnsaioLocal& ensaio, const QString& chat, const QString& trecho, qsizetype desde = 0) {
+    const QStringList doBot = ensaio.Simulador().DoBot(chat).mid(desde);
+    return std::any_of(doBot.begin(), doBot.end(), [&](const QString& t) { return t.contains(trecho); });
+}
+
+// A customer's line and the bot's answer that must follow it.
+void Dizer(EnsaioLocal& ensaio, const QString& telefone, const QString& texto, const QString& resposta,
+           int limiteMs = 60000) {
+    const QString chat = telefone + u"@c.us"_s;
+    const qsizetype antes = ensaio.Simulador().DoBot(chat).size();
+    EnsaioLocal::AguardarAte([] { return false; }, 1100); // a person never writes twice within a second
+    ensaio.Simulador().Escrever(telefone, u"Beatriz"_s, texto);
+    ASSERT_TRUE(EnsaioLocal::AguardarAte([&] { return Recebeu(ensaio, chat, resposta, antes); }, limiteMs))
+        << "after \"" << texto.toStdString() << "\" no \"" << resposta.toStdString() << "\"; the bot sent:\n"
+        << ensaio.Simulador().DoBot(chat).mid(antes).join(u"\n---\n"_s).toStdString();
+}
+
+// The night's reboot with the club's network and database server slower than the PC: the program starts
+// before both, with the service on at launch. When they come, with nobody at the window, it serves, its
+// login restored from the browser profile (no new scan), and it delivers a payment made while it was off.
+TEST(Arranque, BootedBeforeTheDatabaseAndTheNetworkItServesAndDeliversAPaymentWithoutAClick) {
+    EnsaioLocal::Opcoes opcoes;
+    opcoes.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
+    EnsaioLocal ensaio(opcoes);
+    QString erro;
+    ASSERT_TRUE(ensaio.Preparar(erro)) << erro.toStdString();
+    TIniFile(QDir(ensaio.Pasta()).filePath(u"ERP.INI"_s))
+        .WriteString(u"CHATBOT"_s, u"INICIAR AUTOMATICO"_s, u"S"_s);
+    QFile::copy(QStringLiteral(CHATBOT_JS_ABR_PATH), QDir(ensaio.Pasta()).filePath(u"js.abr"_s));
+    Programa programa(ensaio.Pasta());
+
+    // The day before: the phone scans the code once, and a customer buys and gets the PIX code.
+    ASSERT_TRUE(programa.Ligar());
+    const QString beatriz = u"5511987650029"_s;
+    const QString chat = beatriz + u"@c.us"_s;
+    ensaio.Simulador().Escrever(beatriz, u"Beatriz"_s, u"oi"_s);
+    const auto novoAqui = [&] { return Recebeu(ensaio, chat, u"Identifiquei que você é novo aqui."_s); };
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!novoAqui() && relogio.elapsed() < 300000 && programa.Rodando()) {
+        ensaio.Simulador().Escanear();
+        EnsaioLocal::AguardarAte(novoAqui, 3000);
+    }
+    ASSERT_TRUE(novoAqui()) << "the first login did not serve the customer";
+    Dizer(ensaio, beatriz, u"Beatriz da Silva"_s, u"Agora, por favor digite seu CPF"_s);
+    Dizer(ensaio, beatriz, u"529.982.247-25"_s, u"Por favor *escolha*"_s);
+    Dizer(ensaio, beatriz, u"1"_s, u"Digite o *CODIGO*"_s);
+    Dizer(ensaio, beatriz, u"1"_s, u"Agora, digite a quantidade desejada"_s);
+    Dizer(ensaio, beatriz, u"1"_s, u"*TOTAL*"_s);
+    Dizer(ensaio, beatriz, u"2"_s, u"no valor de"_s);
+    const QString orderId =
+        ensaio.Valor(u"SELECT MAX(order_id) FROM prod_ecomerce_temp WHERE id_conversa = '"_s + chat + u"'"_s);
+    ASSERT_FALSE(orderId.isEmpty());
+    ASSERT_TRUE(EnsaioLocal::AguardarAte(
+        [&] { return Recebeu(ensaio, chat, ensaio.Psp().pedido(orderId)->qrCodeText); }, 60000));
+    const int sessoes = ensaio.Simulador().Sessoes();
+    const int vendas = ensaio.Valor(u"SELECT COUNT(*) FROM pedido"_s).toInt();
+
+    // The power goes; the PC comes back before the network and the database server. The customer pays
+    // meanwhile.
+    programa.Desligar();
+    ensaio.Simulador().Parar();
+    MariaDbServer::shared().stop();
+    ASSERT_TRUE(ensaio.Psp().aprovar(orderId));
+    ASSERT_TRUE(programa.Ligar());
+    EnsaioLocal::AguardarAte([] { return false; }, 20000); // the program finds neither for a while
+    ASSERT_TRUE(programa.Rodando());
+    ASSERT_TRUE(MariaDbServer::shared().restart(&erro)) << erro.toStdString();
+    ASSERT_TRUE(ensaio.Simulador().Retomar());
+
+    // Nobody scans and nobody clicks.
+    const QString codigo = u"[CPF: "_s;
+    EXPECT_TRUE(EnsaioLocal::AguardarAte([&] { return Recebeu(ensaio, chat, codigo); }, 420000))
+        << "the payment made while the program was off was not delivered";
+    EXPECT_EQ(ensaio.Valor(u"SELECT COUNT(*) FROM pedido"_s).toInt(), vendas + 1) << "one sale recorded";
+    EXPECT_EQ(ensaio.Simulador().Sessoes(), sessoes) << "the login came from the profile, not a new scan";
+    Dizer(ensaio, u"5511987650039"_s, u"oi"_s, u"Identifiquei que você é novo aqui."_s);
+    EXPECT_TRUE(programa.Rodando());
 }
 
 } // namespace

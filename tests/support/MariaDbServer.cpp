@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -37,7 +38,8 @@ QString readTail(const QString& file) {
 
 MariaDbServer& MariaDbServer::shared() {
     static MariaDbServer server;
-    if (!server.isRunning() && server.FError.isEmpty()) {
+    // Started once; a server a test stopped stays stopped until the test starts it again on its own folder.
+    if (!server.FDir && server.FError.isEmpty()) {
         QString error;
         if (!server.start(&error))
             server.FError = error;
@@ -62,6 +64,9 @@ bool MariaDbServer::isRunning() const {
 bool MariaDbServer::start(QString* error) {
     if (isRunning())
         return true;
+    // Stopped after an install: the same folder and socket come back with their data.
+    if (FDir && QFileInfo::exists(dataDir() + QStringLiteral("/mysql")))
+        return launch(error);
     // mariadb-install-db now and then fails when several servers are being installed at once; a fresh folder
     // and a second try get past it.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -169,5 +174,5 @@ void MariaDbServer::stop() {
 
 bool MariaDbServer::restart(QString* error) {
     stop();
-    return launch(error);
+    return start(error);
 }

@@ -2,6 +2,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(TestHarness, FreshDatabasesAreSeparateAndUsable) {
@@ -28,3 +29,32 @@ TEST(TestHarness, ServerSurvivesRestartOnTheSameSocket) {
     QSqlQuery q(again);
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT v FROM kept")));
 }
+
+// A test that stops the server and brings it back later, asking the shared server in between (as the
+// program's reconnection and the test's own helpers do): the same socket, the same databases and rows.
+class ServerStoppedForAWhile : public ::testing::TestWithParam<int> {};
+
+TEST_P(ServerStoppedForAWhile, ComesBackWithItsDataOnTheSameSocket) {
+    TestDatabase db(QStringLiteral("stopped"));
+    ASSERT_TRUE(db.isValid()) << db.error().toStdString();
+    ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE kept (v INT)")));
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO kept VALUES (42)")));
+    const QString socket = MariaDbServer::shared().socketPath();
+
+    MariaDbServer::shared().stop();
+    EXPECT_FALSE(MariaDbServer::shared().isRunning()) << "a stopped server stays stopped until asked";
+    QThread::msleep(GetParam());
+    EXPECT_FALSE(db.connect(QStringLiteral("while_stopped")).isOpen());
+    QString error;
+    ASSERT_TRUE(MariaDbServer::shared().restart(&error)) << error.toStdString();
+
+    EXPECT_EQ(MariaDbServer::shared().socketPath(), socket);
+    QSqlDatabase again = db.connect(QStringLiteral("after_stop"));
+    ASSERT_TRUE(again.isOpen());
+    QSqlQuery q(again);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT v FROM kept")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, ServerStoppedForAWhile, ::testing::Values(0, 3000));

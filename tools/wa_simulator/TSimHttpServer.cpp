@@ -103,6 +103,11 @@ bool TSimHttpServer::listen(const QHostAddress& address, quint16 port) {
 
 void TSimHttpServer::close() {
     FServer->close();
+    // Connections accepted but not yet taken are cut too, as a server that goes away cuts them.
+    while (QTcpSocket* waiting = FServer->nextPendingConnection()) {
+        waiting->abort();
+        waiting->deleteLater();
+    }
     std::vector<QTcpSocket*> sockets;
     for (const auto& entry : FConnections)
         sockets.push_back(entry.first);

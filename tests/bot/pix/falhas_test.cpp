@@ -195,3 +195,56 @@ TEST_F(CenarioPix, AChargeNotConfirmedWithinTwoTimeOutsFailsAndTheLateOneIsWithd
         QThread::msleep(50);
     EXPECT_TRUE(retirada()) << "the charge created late must be cancelled";
 }
+
+// The provider hangs while it creates a charge. It has created the charge either way, so the program must
+// end with it recorded and shown (the answer came within the dialogue's wait) or withdrawn (it came later):
+// never a pending charge the customer could pay and the database does not know.
+struct CasoCriacaoLenta {
+    int atrasoMs;
+    bool mostrada;
+};
+
+class CriacaoLenta : public CenarioPix, public ::testing::WithParamInterface<CasoCriacaoLenta> {};
+
+TEST_P(CriacaoLenta, TheChargeCreatedIsRecordedOrWithdrawnNeverLeftPayable) {
+    config.tempoLimiteMs = 4000; // the dialogue waits for two of them
+    criarCobranca();
+    EXPECT_FALSE(cobranca->CancelarCobranca(QStringLiteral("nenhum"))); // connection 1 holds a token now
+    const int pedido = NovoPedido({{1, 1}});
+    psp.atrasar(GetParam().atrasoMs);
+    TBotConversa conversa;
+    conversa.setIDPedido(pedido);
+    cobranca->GerarQrCode(conversa, pedido);
+    psp.atrasar(0);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    auto resolvida = [&] {
+        const QList<TPspDouble::Pedido> pedidos = psp.pedidos();
+        return pedidos.size() == 1 && pedidos.first().status != QStringLiteral("pending");
+    };
+    if (GetParam().mostrada) {
+        ASSERT_EQ(mensageiro.mensagens.size(), 2);
+        EXPECT_EQ(mensageiro.mensagens[1].mensagem, psp.pedidos().value(0).qrCodeText);
+        EXPECT_EQ(valor(QStringLiteral("SELECT MAX(order_id) FROM prod_ecomerce_temp")).toString(),
+                  conversa.Order_id());
+        ASSERT_EQ(psp.pedidos().size(), 1);
+        EXPECT_EQ(psp.pedidos().first().orderId, conversa.Order_id());
+        return;
+    }
+    ASSERT_EQ(mensageiro.mensagens.size(), 1);
+    EXPECT_EQ(mensageiro.mensagens[0].mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
+    EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE order_id IS NOT NULL")), 0);
+    while (!resolvida() && relogio.elapsed() < 60000)
+        QThread::msleep(50);
+    ASSERT_EQ(psp.pedidos().size(), 1) << "the provider created the charge while it hung";
+    EXPECT_EQ(psp.pedidos().first().status, QStringLiteral("cancelled"))
+        << "a charge nobody will show must not stay payable";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CriacaoLenta,
+                         ::testing::Values(CasoCriacaoLenta{5500, true}, CasoCriacaoLenta{12000, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.mostrada ? "PastOneTimeOutShown"
+                                                                    : "PastTheDialoguesWaitWithdrawn");
+                         });

@@ -712,8 +712,40 @@
     }
   }
 
+  // real client: with its server out of reach the socket leaves CONNECTED for TIMEOUT (peers see TIMEOUT on a
+  // connection that drops) and the stream shows it connecting again; both return once the server answers
+  // (notes §1). A state the server set itself (a conflict, a phone away) comes back as it was.
+  var unreachable = null;
+
+  function serverUnreachable() {
+    if (unreachable || !logged) return;
+    unreachable = { socket: Socket.state, info: Stream.info };
+    Stream.set({ info: 'CONNECTING' });
+    Socket.set({ state: 'TIMEOUT' });
+    renderChats();
+  }
+
+  function serverReached() {
+    if (!unreachable) return;
+    var before = unreachable;
+    unreachable = null;
+    Stream.set({ info: before.info });
+    if (Socket.state === 'TIMEOUT') Socket.set({ state: before.socket });
+    renderChats();
+  }
+
+  // The server holds a poll for 25 s at most; a poll unanswered well past that is a connection gone silent
+  // (a cable pulled, a server frozen), which the real client finds by its keep-alive and drops.
+  var POLL_DEADLINE_MS = 40000;
+
   function listen() {
-    fetch('/api/eventos?desde=' + lastSeq).then(function (r) { return r.json(); }).then(function (answer) {
+    var abort = new AbortController();
+    var deadline = setTimeout(function () { abort.abort(); }, POLL_DEADLINE_MS);
+    fetch('/api/eventos?desde=' + lastSeq, { signal: abort.signal }).then(function (r) {
+      clearTimeout(deadline);
+      return r.json();
+    }).then(function (answer) {
+      serverReached();
       if (answer.recarregar) {
         location.reload();
         return;
@@ -725,6 +757,8 @@
       lastSeq = Math.max(lastSeq, answer.seq || 0);
       listen();
     }).catch(function () {
+      clearTimeout(deadline);
+      serverUnreachable();
       setTimeout(listen, 1000);
     });
   }
