@@ -14,9 +14,10 @@ class ClienteShipay : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(psp.iniciar());
-        cliente = std::make_unique<TShipayCliente>(ConfigDouble(psp));
+        cliente = std::make_unique<TShipayCliente>(Config());
         cliente->Configurar(ContaDouble(psp), log);
     }
+    virtual TPixConfig Config() const { return ConfigDouble(psp); }
 
     TRespostaShipay Criar() {
         return Esperar([this](auto r) { cliente->CriarPedido(PedidoExemplo(), r); });
@@ -103,12 +104,20 @@ TEST_F(ClienteShipay, CancelOfAnOrderAlreadyExpiredIsNotASuccess) {
     EXPECT_FALSE(Cancelar(id).ok);
 }
 
-class ClienteShipayFalhas : public ClienteShipay, public ::testing::WithParamInterface<Pane> {};
+class ClienteShipayFalhas : public ClienteShipay, public ::testing::WithParamInterface<Pane> {
+protected:
+    // A creation is awaited longer than the other requests; the slow pane below outlasts both.
+    TPixConfig Config() const override {
+        TPixConfig config = ConfigDouble(psp);
+        config.tempoLimiteCriacaoMs = 2500;
+        return config;
+    }
+};
 
 TEST_P(ClienteShipayFalhas, EveryOperationFailsCleanlyAndTheNextCallRecovers) {
     const QString id = Criar().corpo.value(QStringLiteral("order_id")).toString();
     ASSERT_FALSE(id.isEmpty());
-    ProvocarPane(psp, GetParam(), 3000); // past the 2000 ms time-out
+    ProvocarPane(psp, GetParam(), 3000); // past the 2000 ms time-out and the creation's 2500 ms
     const TRespostaShipay consultado = Consultar(id);
     EXPECT_FALSE(consultado.ok);
     EXPECT_FALSE(consultado.erro.isEmpty());
