@@ -48,11 +48,22 @@ public:
         recordAnswers();
         startLogin(TFormQrCodeType::Ft_Http);
         scanAndWaitInitialised();
-        sim->customerMessage(u8("5511987654321"), u8("Cliente Teste"), u8("oi"));
-        ASSERT_TRUE(waitFor([&] { return sim->chatIds().contains(u8(chat)); }, 10000));
-        letRun(500);
+        customerWrites(u8("5511987654321"), u8("Cliente Teste"), u8("oi"));
         sim->clearActions();
         answers.clear();
+    }
+
+    // The customer writes and the page has the message: its chat is listed there with an unread count. A read
+    // mark on a chat with nothing unread does nothing in the web client, so the operations wait for this, not
+    // for a fixed time a busy machine outlasts.
+    void customerWrites(const QString& phone, const QString& name, const QString& text) {
+        sim->customerMessage(phone, name, text);
+        const QString probe =
+            u8("Array.from(document.querySelectorAll('#lista-conversas li')).some(function (li) {"
+               " var t = li.querySelector('.nome'); t = t ? t.textContent : '';"
+               " return !!li.querySelector('.nao-lidas') && (t === '%1' || t === '%2'); })")
+                .arg(name, phone);
+        ASSERT_TRUE(waitFor([&] { return runInPage(probe).toBool(); }, 20000)) << text.toStdString();
     }
 
     void recordAnswers() {
@@ -346,8 +357,7 @@ std::vector<Step> steps() {
         {"CleanALLChat",
          [](T& t) {
              // The stage send above deleted the chat: the customer writes again, so there is one to clear.
-             t.sim->customerMessage(s("5511987654321"), s("Cliente Teste"), s("de novo"));
-             letRun(300);
+             t.customerWrites(s("5511987654321"), s("Cliente Teste"), s("de novo"));
              t.component->CleanALLChat(s(typed));
          },
          {"clear"},
@@ -361,8 +371,7 @@ std::vector<Step> steps() {
          "Picture"},
         {"ReadMessages",
          [](T& t) {
-             t.sim->customerMessage(s("5511987654321"), s("Cliente Teste"), s("ainda aqui"));
-             letRun(300);
+             t.customerWrites(s("5511987654321"), s("Cliente Teste"), s("ainda aqui"));
              t.component->ReadMessages(s(chat));
          },
          {"seen"},
@@ -375,8 +384,7 @@ std::vector<Step> steps() {
         {"GetAllChats",
          [](T& t) {
              // An empty list is no answer at all: a customer writes again first.
-             t.sim->customerMessage(s("5511987654321"), s("Cliente Teste"), s("voltei"));
-             letRun(300);
+             t.customerWrites(s("5511987654321"), s("Cliente Teste"), s("voltei"));
              t.component->GetAllChats();
          },
          {},
@@ -401,8 +409,7 @@ std::vector<Step> steps() {
         {"CheckDelivered", [](T& t) { t.component->CheckDelivered(); }, {}, [](T&) {}, "Delivered"},
         {"GetUnReadMessages",
          [](T& t) {
-             t.sim->customerMessage(s("5511933334444"), s("Outra Cliente"), s("bom dia"));
-             letRun(300);
+             t.customerWrites(s("5511933334444"), s("Outra Cliente"), s("bom dia"));
              t.component->GetUnReadMessages();
          },
          {},
@@ -417,8 +424,9 @@ TEST_F(OperationsTest, EveryOperationReachesThePageWithItsValues) {
     for (const Step& step : steps()) {
         SCOPED_TRACE(step.name);
         // The customer has just written: the web client ignores a read mark on a chat with nothing unread.
-        sim->customerMessage(u8("5511987654321"), u8("Cliente Teste"), u8("oi"));
-        letRun(500);
+        customerWrites(u8("5511987654321"), u8("Cliente Teste"), u8("oi"));
+        if (HasFatalFailure())
+            return;
         sim->clearActions();
         answers.clear();
         step.call(*this);
