@@ -20,8 +20,15 @@ protected:
     // once, the script injected, the owner initialised.
     void expectRecovered(int injections) {
         ASSERT_TRUE(waitFor([&] { return owner.afterInject >= injections; }, 60000)) << owner.afterInject;
-        ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Inject_Initialized; }, 30000));
-        EXPECT_EQ(owner.count(T::Th_Connected), owner.afterInject);
+        // A later reload may have logged in and not injected yet: every login must end with its one
+        // injection, a missed injection leaves a login over, a double one an injection over.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return owner.status == TStatusType::Inject_Initialized &&
+                       owner.count(T::Th_Connected) == owner.afterInject;
+            },
+            30000))
+            << owner.count(T::Th_Connected) << " logins, " << owner.afterInject << " injections";
         EXPECT_EQ(owner.count(T::Th_Initializing), owner.afterInject);
         EXPECT_EQ(run(q("typeof window.WAPI")).toString(), q("object"));
         EXPECT_FALSE(owner.has(T::Th_ForceDisconnect));
