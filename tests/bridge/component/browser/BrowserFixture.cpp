@@ -63,7 +63,7 @@ ZEzuved& BrowserFixture::makeComponent() {
         }
     };
     const auto named = [this](const char* name) { return [this, name](QObject*) { events << u8(name); }; };
-    component->OnConnected = named("OnConnected");
+    QObject::connect(component.get(), &ZEzuved::OnConnected, component.get(), named("OnConnected"));
     component->OnDisconnected = named("OnDisconnected");
     component->OnAfterInjectJS = named("OnAfterInjectJS");
     component->OnAfterInitialize = named("OnAfterInitialize");
