@@ -234,9 +234,10 @@ void TfrmPrincipal::configurarInject1() {
     // Unread batches and the login state go to the service straight from the bridge; the window shows them.
     connect(FInject1, &ZEzuved::OnConnected, this, &TfrmPrincipal::Inject1Connected);
     connect(FInject1, &ZEzuved::OnGetStatus, this, &TfrmPrincipal::atualizarConexao);
-    FInject1->OnErroAndWarning = [this](QObject*, const QString& PError, const QString& PInfoAdc) {
-        FAvisos->Adicionar(PInfoAdc.isEmpty() ? PError : PError + QStringLiteral(" - ") + PInfoAdc);
-    };
+    connect(FInject1, &ZEzuved::OnErroAndWarning, this,
+            [this](QObject*, const QString& PError, const QString& PInfoAdc) {
+                FAvisos->Adicionar(PInfoAdc.isEmpty() ? PError : PError + QStringLiteral(" - ") + PInfoAdc);
+            });
     FInject1->Loaded();
 }
 

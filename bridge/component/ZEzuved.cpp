@@ -359,8 +359,8 @@ void ZEzuved::statusEvent() {
 }
 
 void ZEzuved::Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) {
-    if (!FInDestructor && OnErroAndWarning)
-        OnErroAndWarning(this, PError, PInfoAdc);
+    if (!FInDestructor)
+        emit OnErroAndWarning(this, PError, PInfoAdc);
 }
 
 void ZEzuved::RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) {

@@ -140,7 +140,6 @@ public:
     std::function<void(std::shared_ptr<TGetMeClass> vMe)> OnGetMe;
     std::function<void(std::shared_ptr<TReturnIncomingCall> incomingCall)> OnGetIncomingCall;
     TNotifyEvent OnUpdateJS;
-    std::function<void(QObject* Sender, const QString& PError, const QString& PInfoAdc)> OnErroAndWarning;
 
 signals:
     // Unread chats reported by the script's monitor or by GetUnReadMessages.
@@ -149,6 +148,8 @@ signals:
     void OnGetStatus(QObject* Sender);
     // The WhatsApp connection became active.
     void OnConnected(QObject* Sender);
+    // A failure or warning for the operator (a refused argument, a console error).
+    void OnErroAndWarning(QObject* Sender, const QString& PError, const QString& PInfoAdc);
 
 protected:
     // IConsoleOwner

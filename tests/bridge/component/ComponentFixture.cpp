@@ -118,9 +118,10 @@ void ComponentFixture::recordEvents() {
         events << QStringLiteral("OnGetIncomingCall(%1)").arg(bool(record));
     };
     c.OnUpdateJS = named("OnUpdateJS");
-    c.OnErroAndWarning = [this](QObject*, const QString& error, const QString& info) {
-        events << QStringLiteral("OnErroAndWarning(%1|%2)").arg(error, info);
-    };
+    QObject::connect(&c, &ZEzuved::OnErroAndWarning, &c,
+                     [this](QObject*, const QString& error, const QString& info) {
+                         events << QStringLiteral("OnErroAndWarning(%1|%2)").arg(error, info);
+                     });
 }
 
 FakeConsole& ComponentFixture::readyConsole() {

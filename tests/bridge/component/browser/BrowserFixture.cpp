@@ -68,9 +68,9 @@ ZEzuved& BrowserFixture::makeComponent() {
     component->OnAfterInjectJS = named("OnAfterInjectJS");
     component->OnAfterInitialize = named("OnAfterInitialize");
     component->OnGetMyNumber = named("OnGetMyNumber");
-    component->OnErroAndWarning = [this](QObject*, const QString& error, const QString& info) {
-        errors << error + u8("|") + info;
-    };
+    QObject::connect(
+        component.get(), &ZEzuved::OnErroAndWarning, component.get(),
+        [this](QObject*, const QString& error, const QString& info) { errors << error + u8("|") + info; });
     return *component;
 }
 
