@@ -13,7 +13,6 @@
 #include "bridge/component/ZEzuvedConfig.h"
 #include "bridge/console/CreateFrmConsole.h"
 #include "bridge/console/TFrmAguarde.h"
-#include "bridge/records/TChatList.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/ZEzuvedJS.h"
 #include "bridge/texts/TTranslatorInject.h"
@@ -232,14 +231,13 @@ void TfrmPrincipal::configurarInject1() {
     FInject1->AjustNumber().setLengthPhone(8);
     FInject1->AjustNumber().setDDIDefault(55);
     FInject1->setFormQrCodeType(TFormQrCodeType::Ft_Http);
-    FInject1->OnGetUnReadMessages = [this](std::shared_ptr<TChatList> Chats) {
-        Inject1GetUnReadMessages(std::move(Chats));
-    };
-    FInject1->OnConnected = [this](QObject*) { Inject1Connected(); };
-    FInject1->OnGetStatus = [this](QObject*) { atualizarConexao(); };
-    FInject1->OnErroAndWarning = [this](QObject*, const QString& PError, const QString& PInfoAdc) {
-        FAvisos->Adicionar(PInfoAdc.isEmpty() ? PError : PError + QStringLiteral(" - ") + PInfoAdc);
-    };
+    // Unread batches and the login state go to the service straight from the bridge; the window shows them.
+    connect(FInject1, &ZEzuved::OnConnected, this, &TfrmPrincipal::Inject1Connected);
+    connect(FInject1, &ZEzuved::OnGetStatus, this, &TfrmPrincipal::atualizarConexao);
+    connect(FInject1, &ZEzuved::OnErroAndWarning, this,
+            [this](QObject*, const QString& PError, const QString& PInfoAdc) {
+                FAvisos->Adicionar(PInfoAdc.isEmpty() ? PError : PError + QStringLiteral(" - ") + PInfoAdc);
+            });
     FInject1->Loaded();
 }
 
@@ -316,7 +314,6 @@ void TfrmPrincipal::Inject1Connected() {
 }
 
 void TfrmPrincipal::atualizarConexao() {
-    FServico->setWhatsAppConectado(FInject1->Auth(false));
     // The label says ONLINE only once the script answers; every loss and return is a notice.
     const QStringList avisos =
         FEstadoConexao.Atualizar(FInject1->Status(), FInject1->PageState(), QDateTime::currentDateTime());
@@ -324,11 +321,6 @@ void TfrmPrincipal::atualizarConexao() {
     FlblStatus->setToolTip(FInject1->StatusToStr());
     for (const QString& aviso : avisos)
         FAvisos->Adicionar(aviso);
-}
-
-void TfrmPrincipal::Inject1GetUnReadMessages(std::shared_ptr<TChatList> Chats) {
-    // The service ignores the batch until it has been started.
-    FServico->EntregarLote(std::move(Chats));
 }
 
 void TfrmPrincipal::SpeedButton2Click() {

@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TCEFConfig;
-class TChatList;
 class TListaAvisos;
 class TPainelOperador;
 class TServicoEmThread;
@@ -23,7 +22,7 @@ class ZEzuved;
 // The operator's window. It owns the WhatsApp bridge (Inject1) and the service on the bot thread, starts the
 // service, logs WhatsApp in, uploads the catalogue picture, shows the state of the bot and closes the program
 // in order. It never waits for the database, the provider or the dialogue: it hands work over and shows what
-// comes back.
+// comes back. It carries no bridge event to the service: the service listens to the bridge itself.
 class TfrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,7 +52,6 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void Inject1Connected();
-    void Inject1GetUnReadMessages(std::shared_ptr<TChatList> Chats);
     void Sai1Click();
 
 signals:

@@ -1,6 +1,7 @@
 #include "bot/servico/TServicoEmThread.h"
 
 #include "bot/servico/TServicoBot.h"
+#include "bridge/component/ZEzuved.h"
 #include "bridge/records/TChatList.h"
 
 TServicoEmThread::TServicoEmThread(IBridgeOperations& bridge, TConfigServico config, QObject* parent)
@@ -9,6 +10,15 @@ TServicoEmThread::TServicoEmThread(IBridgeOperations& bridge, TConfigServico con
     FServico->moveToThread(&FThread);
     connect(FServico, &QObject::destroyed, &FThread, &QThread::quit, Qt::DirectConnection);
     connect(&FThread, &QThread::finished, this, &TServicoEmThread::Finalizado);
+}
+
+TServicoEmThread::TServicoEmThread(ZEzuved& bridge, TConfigServico config, QObject* parent)
+    : TServicoEmThread(static_cast<IBridgeOperations&>(bridge), std::move(config), parent) {
+    // Queued: the batch crosses to the bot thread with its ownership.
+    connect(&bridge, &ZEzuved::OnGetUnReadMessages, FServico, &TServicoBot::AdministrarChatList);
+    const auto login = [this, &bridge] { setWhatsAppConectado(bridge.Auth(false)); };
+    connect(&bridge, &ZEzuved::OnConnected, this, login);
+    connect(&bridge, &ZEzuved::OnGetStatus, this, login);
 }
 
 TServicoEmThread::~TServicoEmThread() {

@@ -11,6 +11,7 @@
 class IBridgeOperations;
 class TChatList;
 class TServicoBot;
+class ZEzuved;
 
 // The bot thread with the service on it. Every call here returns at once: the work is queued to the bot
 // thread, and results come back through the service's signals (connect to Servico() before Iniciar()).
@@ -18,6 +19,9 @@ class TServicoEmThread : public QObject {
     Q_OBJECT
 public:
     TServicoEmThread(IBridgeOperations& bridge, TConfigServico config, QObject* parent = nullptr);
+    // With the program's bridge component: the service listens to it itself, taking its unread batches on the
+    // bot thread and its login state on every status change.
+    TServicoEmThread(ZEzuved& bridge, TConfigServico config, QObject* parent = nullptr);
     // Normally the thread has ended by now (Encerrar, then Finalizado); otherwise it is ended here.
     ~TServicoEmThread() override;
 
@@ -27,7 +31,8 @@ public:
     // Starts the bot thread and opens the data module there.
     void Iniciar();
     void IniciarServico();
-    // Hands a batch over with its ownership; the caller keeps nothing to wait for.
+    // Hands a batch over with its ownership; the caller keeps nothing to wait for. For a bridge other than
+    // the component (which delivers its batches itself).
     void EntregarLote(std::shared_ptr<TChatList> chats);
     void CarregarFolder(const QString& arquivo);
     void setNumeroProprio(const QString& numero);

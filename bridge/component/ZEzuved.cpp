@@ -355,12 +355,12 @@ void ZEzuved::raise(const TNotifyEvent& event) {
 }
 
 void ZEzuved::statusEvent() {
-    raise(OnGetStatus);
+    emit OnGetStatus(this);
 }
 
 void ZEzuved::Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) {
-    if (!FInDestructor && OnErroAndWarning)
-        OnErroAndWarning(this, PError, PInfoAdc);
+    if (!FInDestructor)
+        emit OnErroAndWarning(this, PError, PInfoAdc);
 }
 
 void ZEzuved::RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) {
@@ -461,8 +461,7 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
         {T::Th_GetUnreadMessages,
          [](ZEzuved& self, const N& note) {
              std::shared_ptr<TChatList> chats = note.chatList();
-             if (self.OnGetUnReadMessages)
-                 self.OnGetUnReadMessages(std::move(chats));
+             emit self.OnGetUnReadMessages(std::move(chats));
          }},
         nothing(T::Th_GetAllGroupContacts), // comes through GetAllGroupContacts
         {T::Th_GetBatteryLevel, [](ZEzuved& self, const N& note) { self.batteryRule(note.value); }},
@@ -660,7 +659,7 @@ void ZEzuved::SetAuth(bool Value) {
         setStatus(TStatusType::Server_Connected);
         if (FConsole)
             FConsole->StopQrCodePolling();
-        raise(OnConnected);
+        emit OnConnected(this);
     } else if (FStatus == TStatusType::Server_Connected) {
         setStatus(TStatusType::Server_Disconnected);
         if (FConsole)

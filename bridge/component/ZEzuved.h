@@ -115,16 +115,13 @@ public:
     void Int_OnUpdateJS();
 
     // Events, raised on the GUI thread. Records come as shared pointers: a handler may keep them or pass them
-    // to another thread.
-    std::function<void(std::shared_ptr<TChatList> Chats)> OnGetUnReadMessages;
+    // to another thread. The ones a listener on another thread needs are signals (further down).
     std::function<void(std::shared_ptr<TChatList> Chats)> OnGetChatList;
     std::function<void(std::shared_ptr<TRetornoAllContacts> AllContacts)> OnGetAllContactList;
     std::function<void(std::shared_ptr<TRetornoAllGroups> AllGroups)> OnGetAllGroupList;
     std::function<void(std::shared_ptr<TRetornoAllGroupAdmins> AllGroups)> OnGetAllGroupAdmins;
     std::function<void(std::shared_ptr<TClassAllGroupContacts> Contacts)> OnGetAllGroupContacts;
     std::function<void(QObject* Sender, std::shared_ptr<TResultQRCodeClass> QrCode)> OnGetQrCode;
-    TNotifyEvent OnGetStatus;
-    TNotifyEvent OnConnected;
     TNotifyEvent OnDisconnected;
     TNotifyEvent OnDisconnectedBrute;
     TNotifyEvent OnAfterInjectJS;
@@ -143,7 +140,16 @@ public:
     std::function<void(std::shared_ptr<TGetMeClass> vMe)> OnGetMe;
     std::function<void(std::shared_ptr<TReturnIncomingCall> incomingCall)> OnGetIncomingCall;
     TNotifyEvent OnUpdateJS;
-    std::function<void(QObject* Sender, const QString& PError, const QString& PInfoAdc)> OnErroAndWarning;
+
+signals:
+    // Unread chats reported by the script's monitor or by GetUnReadMessages.
+    void OnGetUnReadMessages(std::shared_ptr<TChatList> Chats);
+    // After the status changed (Status, Auth and PageState tell the new one).
+    void OnGetStatus(QObject* Sender);
+    // The WhatsApp connection became active.
+    void OnConnected(QObject* Sender);
+    // A failure or warning for the operator (a refused argument, a console error).
+    void OnErroAndWarning(QObject* Sender, const QString& PError, const QString& PInfoAdc);
 
 protected:
     // IConsoleOwner

@@ -63,7 +63,10 @@ TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
     FLoadBound.setSingleShot(true);
     connect(&FLoadBound, &QTimer::timeout, this, &TFrmConsole::onLoadBoundPassed);
     FBackoff.setPeriods(FTimings.RecoveryIntervalMs, FTimings.RecoveryMaxIntervalMs);
-    connect(FAnswers, &TConsoleAnswerQueue::AnswerReady, this, &TFrmConsole::onAnswer);
+    // The page's console texts go to the answer queue and its answers to the dispatcher without passing
+    // through the console; it only opens and closes the queue with its events.
+    FAnswers->setOpen(FEventsAttached);
+    connect(FAnswers, &TConsoleAnswerQueue::AnswerReady, &FDispatcher, &TResponseDispatcher::Dispatch);
 }
 
 TFrmConsole::~TFrmConsole() {
@@ -223,6 +226,11 @@ void TFrmConsole::Connect() {
     attachEvents();
 }
 
+void TFrmConsole::setEventsAttached(bool attached) {
+    FEventsAttached = attached;
+    FAnswers->setOpen(attached);
+}
+
 void TFrmConsole::createBrowser() {
     if (FPage)
         return;
@@ -239,7 +247,7 @@ void TFrmConsole::createBrowser() {
     connect(FPage, &QWebEnginePage::titleChanged, this, &TFrmConsole::onTitleChanged);
     connect(FPage, &QWebEnginePage::loadStarted, this, &TFrmConsole::onLoadStarted);
     connect(FPage, &QWebEnginePage::loadingChanged, this, &TFrmConsole::onLoadingChanged);
-    connect(FPage, &TConsolePage::consoleMessage, this, &TFrmConsole::onConsoleMessage);
+    connect(FPage, &TConsolePage::consoleMessage, FAnswers, &TConsoleAnswerQueue::Post);
     connect(FPage, &QWebEnginePage::newWindowRequested, this, &TFrmConsole::onNewWindow);
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this, &TFrmConsole::onRenderProcessTerminated);
     FRenderStarted = false;
@@ -386,16 +394,6 @@ void TFrmConsole::setPageState(TPageState state) {
     FPageState = state;
     if (FOwner)
         FOwner->PageStateChanged(state);
-}
-
-void TFrmConsole::onConsoleMessage(const QString& text) {
-    if (FEventsAttached)
-        FAnswers->Post(text);
-}
-
-void TFrmConsole::onAnswer(const std::shared_ptr<const TConsoleAnswer>& answer) {
-    if (FEventsAttached && answer)
-        FDispatcher.ExecuteCommandConsole(*answer);
 }
 
 void TFrmConsole::onNewWindow(QWebEngineNewWindowRequest& request) {

@@ -129,16 +129,15 @@ private:
     void createBrowser();
     void destroyBrowser();
     void checkBrowserStarted(quint64 generation);
-    void attachEvents() { FEventsAttached = true; }
-    void ResetEvents() { FEventsAttached = false; }
+    void attachEvents() { setEventsAttached(true); }
+    void ResetEvents() { setEventsAttached(false); }
+    void setEventsAttached(bool attached);
 
     // Browser events.
     void onTitleChanged();
     void onLoadStarted();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
     void onLoadBoundPassed();
-    void onConsoleMessage(const QString& text);
-    void onAnswer(const std::shared_ptr<const TConsoleAnswer>& answer);
     void onNewWindow(QWebEngineNewWindowRequest& request);
     void onDownload(QWebEngineDownloadRequest* download);
     void onRenderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);

@@ -47,6 +47,8 @@ TConsoleAnswerQueue::~TConsoleAnswerQueue() {
 }
 
 void TConsoleAnswerQueue::Post(const QString& consoleText) {
+    if (!FOpen)
+        return;
     ++FPending;
     std::shared_ptr<Shared> shared = FShared;
     QMetaObject::invokeMethod(
@@ -63,6 +65,6 @@ void TConsoleAnswerQueue::Post(const QString& consoleText) {
 
 void TConsoleAnswerQueue::deliver(std::shared_ptr<const TConsoleAnswer> answer) {
     --FPending;
-    if (answer)
+    if (FOpen && answer)
         emit AnswerReady(std::move(answer));
 }

@@ -21,6 +21,10 @@ public:
     ~TConsoleAnswerQueue() override;
 
     void Post(const QString& consoleText);
+    // Closed, the queue drops the texts posted and hands back no answer still in the worker (the console
+    // closes it while its events are detached). Open when made.
+    void setOpen(bool open) { FOpen = open; }
+    bool Open() const { return FOpen; }
     // Messages posted whose answer has not been handed back yet.
     int Pending() const { return FPending; }
 
@@ -35,4 +39,5 @@ private:
     QThread* FThread = nullptr; // deletes itself once finished
     QObject* FWorker = nullptr; // lives in FThread, deleted with it
     int FPending = 0;
+    bool FOpen = true;
 };

@@ -27,6 +27,11 @@ void TResponseDispatcher::ExecuteCommandConsole(const TConsoleAnswer& PAnswer) {
         row.handOn(FEffects, PAnswer);
 }
 
+void TResponseDispatcher::Dispatch(const std::shared_ptr<const TConsoleAnswer>& PAnswer) {
+    if (PAnswer)
+        ExecuteCommandConsole(*PAnswer);
+}
+
 bool TResponseDispatcher::reportUnknown(const TConsoleAnswer& PAnswer) {
     if (PAnswer.Type() != TTypeHeader::Th_None)
         return false;

@@ -64,9 +64,9 @@ void ComponentFixture::makeComponent(bool withScript) {
 void ComponentFixture::recordEvents() {
     ZEzuved& c = *component;
     const auto named = [this](const char* name) { return [this, name](QObject*) { events << u8(name); }; };
-    c.OnGetUnReadMessages = [this](std::shared_ptr<TChatList> chats) {
+    QObject::connect(&c, &ZEzuved::OnGetUnReadMessages, &c, [this](std::shared_ptr<TChatList> chats) {
         events << QStringLiteral("OnGetUnReadMessages(%1)").arg(chats ? int(chats->result.size()) : -1);
-    };
+    });
     c.OnGetChatList = [this](std::shared_ptr<TChatList> chats) {
         events << QStringLiteral("OnGetChatList(%1)").arg(chats ? int(chats->result.size()) : -1);
     };
@@ -85,8 +85,8 @@ void ComponentFixture::recordEvents() {
     c.OnGetQrCode = [this](QObject*, std::shared_ptr<TResultQRCodeClass> code) {
         events << QStringLiteral("OnGetQrCode(%1)").arg(code ? code->AQrCode : u8("null"));
     };
-    c.OnGetStatus = named("OnGetStatus");
-    c.OnConnected = named("OnConnected");
+    QObject::connect(&c, &ZEzuved::OnGetStatus, &c, named("OnGetStatus"));
+    QObject::connect(&c, &ZEzuved::OnConnected, &c, named("OnConnected"));
     c.OnDisconnected = named("OnDisconnected");
     c.OnDisconnectedBrute = named("OnDisconnectedBrute");
     c.OnAfterInjectJS = named("OnAfterInjectJS");
@@ -118,9 +118,10 @@ void ComponentFixture::recordEvents() {
         events << QStringLiteral("OnGetIncomingCall(%1)").arg(bool(record));
     };
     c.OnUpdateJS = named("OnUpdateJS");
-    c.OnErroAndWarning = [this](QObject*, const QString& error, const QString& info) {
-        events << QStringLiteral("OnErroAndWarning(%1|%2)").arg(error, info);
-    };
+    QObject::connect(&c, &ZEzuved::OnErroAndWarning, &c,
+                     [this](QObject*, const QString& error, const QString& info) {
+                         events << QStringLiteral("OnErroAndWarning(%1|%2)").arg(error, info);
+                     });
 }
 
 FakeConsole& ComponentFixture::readyConsole() {

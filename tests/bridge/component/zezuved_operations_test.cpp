@@ -479,11 +479,12 @@ TEST_F(OperationsTest, DifferentChatsDoNotWaitForEachOther) {
 
 TEST_F(OperationsTest, ChecksFromOtherThreadsAreReportedOnTheComponentsThread) {
     QThread* reportedOn = nullptr;
-    component->OnErroAndWarning = [&](QObject* sender, const QString&, const QString& info) {
-        EXPECT_EQ(sender, component.get());
-        EXPECT_EQ(info, u8(chat));
-        reportedOn = QThread::currentThread();
-    };
+    QObject::connect(component.get(), &ZEzuved::OnErroAndWarning, component.get(),
+                     [&](QObject* sender, const QString&, const QString& info) {
+                         EXPECT_EQ(sender, component.get());
+                         EXPECT_EQ(info, u8(chat));
+                         reportedOn = QThread::currentThread();
+                     });
     std::thread caller([this] { component->Send(u8(typed), u8("   ")); });
     caller.join();
     ASSERT_TRUE(waitUntil([&] { return reportedOn != nullptr; }));

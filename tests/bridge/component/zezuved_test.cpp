@@ -501,7 +501,8 @@ TEST_F(ComponentTest, TheFullChatListIsKeptForGetChatAndUnreadBatchesAreNot) {
 TEST_F(ComponentTest, AnUnreadBatchMayBeKeptAfterTheHandlerReturns) {
     makeComponent();
     std::shared_ptr<TChatList> kept;
-    component->OnGetUnReadMessages = [&](std::shared_ptr<TChatList> batch) { kept = std::move(batch); };
+    QObject::connect(component.get(), &ZEzuved::OnGetUnReadMessages, component.get(),
+                     [&](std::shared_ptr<TChatList> batch) { kept = std::move(batch); });
     notify(H::Th_GetUnreadMessages, QString(), chats(4));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->result.size(), 4U);

@@ -181,6 +181,33 @@ TEST(ConsoleAnswerQueue, GoingAwayWhileBusyDeliversNothingMore) {
     EXPECT_EQ(queue->Pending(), 0);
 }
 
+// The console closes its queue while its events are detached: texts posted then are dropped, and answers the
+// worker is still building then reach no one, also after it is opened again. Opened, the queue hands its
+// answers straight to the dispatcher.
+TEST(ConsoleAnswerQueue, AClosedQueueDropsItsTextsAndTheAnswersInProgress) {
+    RecordingEffects effects;
+    TResponseDispatcher dispatcher(effects);
+    TConsoleAnswerQueue queue;
+    QObject::connect(&queue, &TConsoleAnswerQueue::AnswerReady, &dispatcher, &TResponseDispatcher::Dispatch);
+    const QString unread = q(R"({"name":"getUnreadMessages","result":"{\"result\":[{\"id\":\"1@c.us\"}]}"})");
+
+    queue.setOpen(false);
+    queue.Post(unread);
+    EXPECT_EQ(queue.Pending(), 0);
+
+    queue.setOpen(true);
+    queue.Post(unread);
+    queue.setOpen(false); // before the worker's answer is back
+    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    EXPECT_TRUE(effects.records.empty());
+
+    queue.setOpen(true);
+    queue.Post(unread);
+    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    ASSERT_EQ(effects.records.size(), 1u);
+    EXPECT_NE(std::dynamic_pointer_cast<TChatList>(effects.records[0]), nullptr);
+}
+
 TEST_F(IntakeTest, HalfAnEmojiDoesNotCostTheOtherMessagesOfItsAnswer) {
     RecordingEffects effects;
     TResponseDispatcher dispatcher(effects);

@@ -63,14 +63,14 @@ ZEzuved& BrowserFixture::makeComponent() {
         }
     };
     const auto named = [this](const char* name) { return [this, name](QObject*) { events << u8(name); }; };
-    component->OnConnected = named("OnConnected");
+    QObject::connect(component.get(), &ZEzuved::OnConnected, component.get(), named("OnConnected"));
     component->OnDisconnected = named("OnDisconnected");
     component->OnAfterInjectJS = named("OnAfterInjectJS");
     component->OnAfterInitialize = named("OnAfterInitialize");
     component->OnGetMyNumber = named("OnGetMyNumber");
-    component->OnErroAndWarning = [this](QObject*, const QString& error, const QString& info) {
-        errors << error + u8("|") + info;
-    };
+    QObject::connect(
+        component.get(), &ZEzuved::OnErroAndWarning, component.get(),
+        [this](QObject*, const QString& error, const QString& info) { errors << error + u8("|") + info; });
     return *component;
 }
 

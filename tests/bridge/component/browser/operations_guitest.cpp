@@ -93,10 +93,10 @@ public:
         z.OnGetChatList = [this](std::shared_ptr<TChatList> r) {
             answers << QStringLiteral("Chats %1").arg(r && !r->result.empty());
         };
-        z.OnGetUnReadMessages = [this](std::shared_ptr<TChatList> r) {
+        QObject::connect(&z, &ZEzuved::OnGetUnReadMessages, &z, [this](std::shared_ptr<TChatList> r) {
             if (r && !r->result.empty())
                 answers << u8("Unread");
-        };
+        });
         z.OnGetAllContactList = [this](auto r) { answers << QStringLiteral("Contacts %1").arg(bool(r)); };
         z.OnGetAllGroupList = [this](auto r) { answers << QStringLiteral("Groups %1").arg(bool(r)); };
         z.OnIsConnected = [this](QObject*, bool connected) {
