@@ -45,12 +45,12 @@ public:
 
     // ICobrancaPix
     void GerarQrCode(TBotConversa& conversa, int pedido) override;
-    TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
-                                           const QString& cpf, int cliente) override;
+    TEstadoPagamento ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
+                                            const QString& cpf, int cliente) override;
     bool CancelarCobranca(const QString& orderId) override;
     void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
                                       const QString& cpf, int cliente,
-                                      std::function<void(TEstadoCobranca)> PConcluido) override;
+                                      std::function<void(TEstadoPagamento)> PConcluido) override;
     void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) override;
 
     // The payment polling timer (tmConsultarPagto): started once, for the program's whole run.
@@ -99,6 +99,9 @@ private:
     void proximaLinha();
     void concluirPassagem();
     void fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido);
+    // The charge's state from a status answer (a failed request warns and is Desconhecida); an approved
+    // charge is recorded and announced here, the same way on every path that asks the provider.
+    TEstadoPagamento estadoDaResposta(const TRespostaShipay& resposta, const TCobrancaAberta& cobranca);
     // Records the approval and the sale in one transaction and sends the code. False when the database
     // failed (the order stays open for the next pass).
     bool registrarAprovacao(const QString& orderId, const QString& chatId, const QString& walletPaymentId,
