@@ -1,6 +1,7 @@
 #include "bot/pix/TCobrancaPix.h"
 
 #include "bot/TBotConversa.h"
+#include "bot/dialogue/Etapas.h"
 #include "bot/pix/TDocumentoPix.h"
 #include "bot/pix/TPixLog.h"
 #include "bot/pix/TQrCodePix.h"
@@ -161,7 +162,7 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
         if (!orderId.isEmpty() && !gravado && !CancelarCobranca(orderId))
             avisar(
                 QStringLiteral("Cobrança PIX %1 não registrada e não cancelada no provedor.").arg(orderId));
-        FMensageiro.EnviarMensagem(conversa, 6, kDigiteNovamente);
+        FMensageiro.EnviarMensagem(conversa, Etapas::ResumoPedido, kDigiteNovamente); // typing 2 tries again
     }
 }
 
@@ -407,7 +408,7 @@ void TCobrancaPix::enviarMensagemCobranca(TBotConversa& conversa, int pedido, qs
     const QString texto = it->textos.at(indice);
     ++it->emEnvio;
     try {
-        FMensageiro.EnviarMensagemConfirmada(conversa, 0, texto, this,
+        FMensageiro.EnviarMensagemConfirmada(conversa, Etapas::Inicio, texto, this,
                                              confirmacaoCobranca(pedido, indice, rodada));
     } catch (...) {
         FCobrancasPorConfirmar.remove(pedido);
