@@ -93,8 +93,7 @@ void TCobrancaPix::ConfigurarConexao(int conexao) {
 
 void TCobrancaPix::avisar(const QString& texto) {
     qWarning().noquote() << "PIX:" << texto;
-    if (FOnAviso)
-        FOnAviso(texto);
+    emit Aviso(texto);
 }
 
 void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
@@ -136,9 +135,7 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
             throw std::runtime_error((QStringLiteral("criar pedido PIX: ") + criado.erro).toStdString());
         orderId = texto(criado.corpo, "order_id");
         const QString copiaECola = texto(criado.corpo, "qr_code_text").trimmed();
-        const QImage imagem = DesenharQrCodePix(copiaECola);
-        if (FOnQrCode)
-            FOnQrCode(imagem);
+        emit QrCodeCobranca(DesenharQrCodePix(copiaECola));
         conversa.setQrcod(copiaECola);
         conversa.setOrder_id(orderId);
         const QString textoCobranca =

@@ -36,12 +36,8 @@ public:
     // credentials.
     void ConfigurarConexao(int conexao);
 
-    // The bridge's login check (Auth without raising); without one the pass never runs.
+    // The bridge's login check (Auth without raising), asked at every pass; without one the pass never runs.
     void setWhatsAppConectado(std::function<bool()> conectado) { FWhatsAppConectado = std::move(conectado); }
-    // Receives the charge's QR picture for the main window.
-    void setOnQrCode(std::function<void(const QImage&)> handler) { FOnQrCode = std::move(handler); }
-    // A non-blocking notice to the operator (status line); errors of a pass go here and to the log.
-    void setOnAviso(std::function<void(const QString&)> handler) { FOnAviso = std::move(handler); }
 
     // ICobrancaPix
     void GerarQrCode(TBotConversa& conversa, int pedido) override;
@@ -72,6 +68,10 @@ public:
 signals:
     // After every pass (for the window's status and for tests).
     void PassagemConcluida();
+    // The charge's QR picture, for the main window.
+    void QrCodeCobranca(const QImage& imagem);
+    // A non-blocking notice to the operator (status line); errors of a pass go here and to the log.
+    void Aviso(const QString& texto);
 
 private:
     // The charge's messages of one order until WhatsApp has confirmed every one of them.
@@ -123,8 +123,6 @@ private:
     TShipayCliente* FConexao2; // child
     QTimer FTimer;
     std::function<bool()> FWhatsAppConectado;
-    std::function<void(const QImage&)> FOnQrCode;
-    std::function<void(const QString&)> FOnAviso;
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
     QList<TCobrancaAberta> FLinhas;
