@@ -46,15 +46,16 @@ private:
     QTableWidget& FTabela;
 };
 
-QColor corDo(TResumoCobranca::Estado estado) {
-    switch (estado) {
-    case TResumoCobranca::Estado::Aguardando:
+QColor corDo(TEstadoPagamento estado) {
+    switch (estado.fase()) {
+    case TEstadoPagamento::Aguardando:
         return QColor(0xFF, 0xF4, 0xCC);
-    case TResumoCobranca::Estado::Paga:
+    case TEstadoPagamento::Paga:
         return QColor(0xD6, 0xEA, 0xFF);
-    case TResumoCobranca::Estado::Vendida:
+    case TEstadoPagamento::Vendida:
         return QColor(0xD8, 0xF5, 0xD8);
-    case TResumoCobranca::Estado::Cancelada:
+    case TEstadoPagamento::Cancelada:
+    case TEstadoPagamento::Desconhecida:
         return QColor(0xEE, 0xEE, 0xEE);
     }
     return {};
@@ -143,7 +144,7 @@ void TPainelOperador::MostrarCobrancas(const QList<TResumoCobranca>& cobrancas) 
     FCobrancas->setRowCount(static_cast<int>(cobrancas.size()));
     for (int linha = 0; linha < cobrancas.size(); ++linha) {
         const TResumoCobranca& c = cobrancas.at(linha);
-        if (c.estado == TResumoCobranca::Estado::Vendida) {
+        if (c.estado == TEstadoPagamento::Vendida) {
             ++vendidas;
             total += c.total;
         }
@@ -151,8 +152,7 @@ void TPainelOperador::MostrarCobrancas(const QList<TResumoCobranca>& cobrancas) 
         const QString textos[] = {QStringLiteral("%1").arg(c.pedido, 6, 10, QLatin1Char('0')),
                                   c.cliente.isEmpty() ? c.chatId.section(u'@', 0, 0) : c.cliente,
                                   QStringLiteral("R$") + brasil.toString(c.total, 'f', 2),
-                                  c.hora.toString(QStringLiteral("HH:mm")),
-                                  TResumoCobranca::TextoEstado(c.estado)};
+                                  c.hora.toString(QStringLiteral("HH:mm")), c.estado.Texto()};
         for (int coluna = 0; coluna < FCobrancas->columnCount(); ++coluna) {
             QTableWidgetItem* item =
                 celula(*FCobrancas, linha, coluna, textos[coluna],

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     for (const QString& id : ids)
         cobranca.ConfirmarAntesDeFecharDepois(id, QStringLiteral("5511987654321@c.us"), 0,
                                               QStringLiteral("529.982.247-25"), 7,
-                                              [&respondidas](TEstadoCobranca) { ++respondidas; });
+                                              [&respondidas](TEstadoPagamento) { ++respondidas; });
     const double msChamadas = double(chamadas.nsecsElapsed()) / 1e6;
 
     QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bot/TEstadoPagamento.h"
 #include "bridge/common/TSendOutcome.h"
 
 #include <QString>
@@ -21,13 +22,6 @@ public:
                                           QObject* PContext, TSendDone PDone) = 0;
 };
 
-// What a charge turned out to be when the provider was asked once more before its order is closed.
-enum class TEstadoCobranca {
-    Aprovada, // paid: it has been handled as approved (recorded, sold, customer told); never close the order
-    NaoPaga,  // pending, expired or cancelled at the provider: the order may be closed
-    Desconhecida // the provider could not be asked: keep the order for the payment follow-up
-};
-
 // The PIX charge as the dialogue uses it.
 class ICobrancaPix {
 public:
@@ -39,8 +33,10 @@ public:
 
     // Asks the provider for the charge's status before its order is closed; an approved charge is handled as
     // approved here (chat id, order number, cpf and customer as the approval message and the sale need them).
-    virtual TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
-                                                   const QString& cpf, int cliente) = 0;
+    // Only a charge that is NaoPaga() lets its order be closed; Desconhecida when the provider could not be
+    // asked (the order stays for the payment follow-up).
+    virtual TEstadoPagamento ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
+                                                    const QString& cpf, int cliente) = 0;
 
     // Cancels an open charge at the provider (payment connection 1). True when the provider confirms it.
     virtual bool CancelarCobranca(const QString& orderId) = 0;
@@ -50,7 +46,7 @@ public:
     // first). A provider that hangs delays only this order's closing.
     virtual void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
                                               const QString& cpf, int cliente,
-                                              std::function<void(TEstadoCobranca)> PConcluido) = 0;
+                                              std::function<void(TEstadoPagamento)> PConcluido) = 0;
     // Cancels a charge the same way; PConcluido(true) when the provider confirms it.
     virtual void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) = 0;
 };

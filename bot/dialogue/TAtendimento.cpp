@@ -460,10 +460,10 @@ QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoNaoPa
             const QString orderId = pedido.orderId;
             const int cod = pedido.cod;
             pix->ConfirmarAntesDeFecharDepois(orderId, Conversa().ID(), cod, cpf, cliente,
-                                              [pix, &dao, orderId, cod, cliente](TEstadoCobranca e) {
+                                              [pix, &dao, orderId, cod, cliente](TEstadoPagamento e) {
                                                   // A charge the provider did not withdraw can still be paid:
                                                   // its order stays.
-                                                  if (e != TEstadoCobranca::NaoPaga)
+                                                  if (!e.NaoPaga())
                                                       return;
                                                   pix->CancelarCobrancaDepois(
                                                       orderId, [&dao, cod, cliente](bool cancelada) {

@@ -1,6 +1,7 @@
 #include "bot/pix/TCobrancaPix.h"
 
 #include "bot/TBotConversa.h"
+#include "bot/dialogue/Etapas.h"
 #include "bot/pix/TDocumentoPix.h"
 #include "bot/pix/TPixLog.h"
 #include "bot/pix/TQrCodePix.h"
@@ -22,10 +23,6 @@ const QString kVisto = QStringLiteral(u"\u2714");
 const QString kAtendente = QStringLiteral(u"\U0001F469\U0001F3FC\u200D\U0001F4BC");
 const QString kDigiteNovamente = QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2");
 
-const QString kAprovado = QStringLiteral("approved");
-const QString kExpirado = QStringLiteral("expired");
-const QString kCancelado = QStringLiteral("cancelled");
-
 QString texto(const QJsonObject& objeto, const char* campo) {
     return objeto.value(QString::fromLatin1(campo)).toString();
 }
@@ -43,6 +40,18 @@ QString mensagemAprovacao(bool compra, const QString& cpf, const QString& pedido
                u"\\n\\n  *[CPF: ") +
            cpf + u'-' + pedido + QStringLiteral("]* \\n\\n ") +
            QStringLiteral(u" *Siga para entrada e boa divers\u00E3o!*\\n");
+}
+
+// The charge a status request is about, as the approval needs it.
+TCobrancaAberta cobrancaDe(const QString& orderId, const QString& chatId, int pedido, const QString& cpf,
+                           int cliente) {
+    TCobrancaAberta cobranca;
+    cobranca.cliente = cliente;
+    cobranca.cpf = cpf;
+    cobranca.pedido = pedido;
+    cobranca.orderId = orderId;
+    cobranca.chatId = chatId;
+    return cobranca;
 }
 
 QString erroDe(const std::exception& e) {
@@ -84,8 +93,7 @@ void TCobrancaPix::ConfigurarConexao(int conexao) {
 
 void TCobrancaPix::avisar(const QString& texto) {
     qWarning().noquote() << "PIX:" << texto;
-    if (FOnAviso)
-        FOnAviso(texto);
+    emit Aviso(texto);
 }
 
 void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
@@ -127,9 +135,7 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
             throw std::runtime_error((QStringLiteral("criar pedido PIX: ") + criado.erro).toStdString());
         orderId = texto(criado.corpo, "order_id");
         const QString copiaECola = texto(criado.corpo, "qr_code_text").trimmed();
-        const QImage imagem = DesenharQrCodePix(copiaECola);
-        if (FOnQrCode)
-            FOnQrCode(imagem);
+        emit QrCodeCobranca(DesenharQrCodePix(copiaECola));
         conversa.setQrcod(copiaECola);
         conversa.setOrder_id(orderId);
         const QString textoCobranca =
@@ -153,52 +159,30 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
         if (!orderId.isEmpty() && !gravado && !CancelarCobranca(orderId))
             avisar(
                 QStringLiteral("Cobrança PIX %1 não registrada e não cancelada no provedor.").arg(orderId));
-        FMensageiro.EnviarMensagem(conversa, 6, kDigiteNovamente);
+        FMensageiro.EnviarMensagem(conversa, Etapas::ResumoPedido, kDigiteNovamente); // typing 2 tries again
     }
 }
 
-TEstadoCobranca TCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
-                                                     int pedido, const QString& cpf, int cliente) {
+TEstadoPagamento TCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
+                                                      int pedido, const QString& cpf, int cliente) {
     if (orderId.isEmpty())
-        return TEstadoCobranca::NaoPaga;
-    const TRespostaShipay resposta = FConexao1->ConsultarPedido(orderId);
-    if (!resposta.ok) {
-        avisar(QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(orderId, resposta.erro));
-        return TEstadoCobranca::Desconhecida;
-    }
-    const QString status = texto(resposta.corpo, "status");
-    if (status == kAprovado) {
-        // Even when recording fails now, the order is paid: it stays for the next pass.
-        registrarAprovacao(orderId, chatId, texto(resposta.corpo, "wallet_payment_id"),
-                           QString::number(pedido), cpf, cliente);
-        return TEstadoCobranca::Aprovada;
-    }
-    if (status.isEmpty())
-        return TEstadoCobranca::Desconhecida;
-    return TEstadoCobranca::NaoPaga;
+        return TEstadoPagamento::Aguardando; // no charge: nothing can have been paid
+    return estadoDaResposta(FConexao1->ConsultarPedido(orderId),
+                            cobrancaDe(orderId, chatId, pedido, cpf, cliente));
 }
 
 void TCobrancaPix::ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
                                                 const QString& cpf, int cliente,
-                                                std::function<void(TEstadoCobranca)> PConcluido) {
+                                                std::function<void(TEstadoPagamento)> PConcluido) {
     if (orderId.isEmpty()) {
-        PConcluido(TEstadoCobranca::NaoPaga);
+        PConcluido(TEstadoPagamento::Aguardando);
         return;
     }
+    const TCobrancaAberta cobranca = cobrancaDe(orderId, chatId, pedido, cpf, cliente);
     FConexao2->ConsultarPedido(orderId, [=, this](const TRespostaShipay& resposta) {
-        TEstadoCobranca estado = TEstadoCobranca::Desconhecida;
+        TEstadoPagamento estado = TEstadoPagamento::Desconhecida;
         try {
-            const QString status = resposta.ok ? texto(resposta.corpo, "status") : QString();
-            if (!resposta.ok) {
-                avisar(QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(orderId, resposta.erro));
-            } else if (status == kAprovado) {
-                // Even when recording fails now, the order is paid: it stays for the next pass.
-                registrarAprovacao(orderId, chatId, texto(resposta.corpo, "wallet_payment_id"),
-                                   QString::number(pedido), cpf, cliente);
-                estado = TEstadoCobranca::Aprovada;
-            } else if (!status.isEmpty()) {
-                estado = TEstadoCobranca::NaoPaga;
-            }
+            estado = estadoDaResposta(resposta, cobranca);
         } catch (const std::exception& e) {
             avisar(QStringLiteral("Pagamento %1: %2").arg(orderId, erroDe(e)));
         }
@@ -283,18 +267,14 @@ void TCobrancaPix::ConsultarCobranca(const QString& orderId, const QString& chat
         concluido();
         return;
     }
+    const TCobrancaAberta cobranca = cobrancaDe(orderId, chatId, pedido.toInt(), cpf, cliente);
     FConexao2->ConsultarPedido(orderId, [=, this](const TRespostaShipay& resposta) {
         try {
-            const QString status = resposta.ok ? texto(resposta.corpo, "status") : QString();
-            if (!resposta.ok)
-                avisar(QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(orderId, resposta.erro));
-            else if (status == kAprovado)
-                registrarAprovacao(orderId, chatId, texto(resposta.corpo, "wallet_payment_id"), pedido, cpf,
-                                   cliente);
-            else if (status == kExpirado || status == kCancelado)
+            const TEstadoPagamento estado = estadoDaResposta(resposta, cobranca);
+            if (estado == TEstadoPagamento::Cancelada)
                 removerPedido(orderId);
-            else
-                reenviarCobranca(pedido.toInt()); // still payable: the customer needs its messages
+            else if (estado == TEstadoPagamento::Aguardando)
+                reenviarCobranca(cobranca.pedido); // still payable: the customer needs its messages
         } catch (const std::exception& e) {
             avisar(QStringLiteral("Pagamento %1: %2").arg(orderId, erroDe(e)));
         }
@@ -307,16 +287,10 @@ void TCobrancaPix::ConsultarCobranca(const QString& orderId, const QString& chat
 void TCobrancaPix::fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido) {
     FConexao2->ConsultarPedido(linha.orderId, [=, this](const TRespostaShipay& resposta) {
         try {
-            const QString status = texto(resposta.corpo, "status");
-            if (!resposta.ok || status.isEmpty()) {
-                avisar(
-                    QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(linha.orderId, resposta.erro));
-            } else if (status == kAprovado) {
-                registrarAprovacao(linha.orderId, linha.chatId, texto(resposta.corpo, "wallet_payment_id"),
-                                   QString::number(linha.pedido), linha.cpf, linha.cliente);
-            } else if (status == kExpirado || status == kCancelado) {
+            const TEstadoPagamento estado = estadoDaResposta(resposta, linha);
+            if (estado == TEstadoPagamento::Cancelada) {
                 removerPedido(linha.orderId);
-            } else {
+            } else if (estado == TEstadoPagamento::Aguardando) {
                 FConexao2->CancelarPedido(linha.orderId, [=, this](const TRespostaShipay& cancelado) {
                     try {
                         if (cancelado.ok)
@@ -336,6 +310,20 @@ void TCobrancaPix::fecharPedidoVencido(const TCobrancaAberta& linha, std::functi
         }
         concluido();
     });
+}
+
+TEstadoPagamento TCobrancaPix::estadoDaResposta(const TRespostaShipay& resposta,
+                                                const TCobrancaAberta& cobranca) {
+    if (!resposta.ok) {
+        avisar(QStringLiteral("Consulta do pagamento %1 falhou: %2").arg(cobranca.orderId, resposta.erro));
+        return TEstadoPagamento::Desconhecida;
+    }
+    const TEstadoPagamento estado = TEstadoPagamento::DoProvedor(texto(resposta.corpo, "status"));
+    // Even when recording fails now, the order is paid: it stays for the next pass.
+    if (estado == TEstadoPagamento::Paga)
+        registrarAprovacao(cobranca.orderId, cobranca.chatId, texto(resposta.corpo, "wallet_payment_id"),
+                           QString::number(cobranca.pedido), cobranca.cpf, cobranca.cliente);
+    return estado;
 }
 
 bool TCobrancaPix::registrarAprovacao(const QString& orderId, const QString& chatId,
@@ -417,7 +405,7 @@ void TCobrancaPix::enviarMensagemCobranca(TBotConversa& conversa, int pedido, qs
     const QString texto = it->textos.at(indice);
     ++it->emEnvio;
     try {
-        FMensageiro.EnviarMensagemConfirmada(conversa, 0, texto, this,
+        FMensageiro.EnviarMensagemConfirmada(conversa, Etapas::Inicio, texto, this,
                                              confirmacaoCobranca(pedido, indice, rodada));
     } catch (...) {
         FCobrancasPorConfirmar.remove(pedido);

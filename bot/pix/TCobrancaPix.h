@@ -36,21 +36,17 @@ public:
     // credentials.
     void ConfigurarConexao(int conexao);
 
-    // The bridge's login check (Auth without raising); without one the pass never runs.
+    // The bridge's login check (Auth without raising), asked at every pass; without one the pass never runs.
     void setWhatsAppConectado(std::function<bool()> conectado) { FWhatsAppConectado = std::move(conectado); }
-    // Receives the charge's QR picture for the main window.
-    void setOnQrCode(std::function<void(const QImage&)> handler) { FOnQrCode = std::move(handler); }
-    // A non-blocking notice to the operator (status line); errors of a pass go here and to the log.
-    void setOnAviso(std::function<void(const QString&)> handler) { FOnAviso = std::move(handler); }
 
     // ICobrancaPix
     void GerarQrCode(TBotConversa& conversa, int pedido) override;
-    TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
-                                           const QString& cpf, int cliente) override;
+    TEstadoPagamento ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
+                                            const QString& cpf, int cliente) override;
     bool CancelarCobranca(const QString& orderId) override;
     void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
                                       const QString& cpf, int cliente,
-                                      std::function<void(TEstadoCobranca)> PConcluido) override;
+                                      std::function<void(TEstadoPagamento)> PConcluido) override;
     void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) override;
 
     // The payment polling timer (tmConsultarPagto): started once, for the program's whole run.
@@ -72,6 +68,10 @@ public:
 signals:
     // After every pass (for the window's status and for tests).
     void PassagemConcluida();
+    // The charge's QR picture, for the main window.
+    void QrCodeCobranca(const QImage& imagem);
+    // A non-blocking notice to the operator (status line); errors of a pass go here and to the log.
+    void Aviso(const QString& texto);
 
 private:
     // The charge's messages of one order until WhatsApp has confirmed every one of them.
@@ -99,6 +99,9 @@ private:
     void proximaLinha();
     void concluirPassagem();
     void fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido);
+    // The charge's state from a status answer (a failed request warns and is Desconhecida); an approved
+    // charge is recorded and announced here, the same way on every path that asks the provider.
+    TEstadoPagamento estadoDaResposta(const TRespostaShipay& resposta, const TCobrancaAberta& cobranca);
     // Records the approval and the sale in one transaction and sends the code. False when the database
     // failed (the order stays open for the next pass).
     bool registrarAprovacao(const QString& orderId, const QString& chatId, const QString& walletPaymentId,
@@ -120,8 +123,6 @@ private:
     TShipayCliente* FConexao2; // child
     QTimer FTimer;
     std::function<bool()> FWhatsAppConectado;
-    std::function<void(const QImage&)> FOnQrCode;
-    std::function<void(const QString&)> FOnAviso;
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
     QList<TCobrancaAberta> FLinhas;

@@ -6,20 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-TResumoCobranca::Estado estadoDe(const QVariant& pagamentoId, const QVariant& enviado,
-                                 const QVariant& finalizado) {
-    using Estado = TResumoCobranca::Estado;
-    if (!finalizado.isNull())
-        return Estado::Cancelada;
-    if (pagamentoId.isNull() || pagamentoId.toString().isEmpty())
-        return Estado::Aguardando;
-    return enviado.toString() == QStringLiteral("S") ? Estado::Vendida : Estado::Paga;
-}
-
-} // namespace
-
 QList<TResumoCobranca> TPainelCobrancas::Ler(TBotDAO& dao) const {
     const QList<QVariantList> linhas = dao.CobrancasDeHoje(FMaximo);
     QList<TResumoCobranca> lista;
@@ -33,7 +19,7 @@ QList<TResumoCobranca> TPainelCobrancas::Ler(TBotDAO& dao) const {
         cobranca.total = linha.value(4).toDouble();
         cobranca.data = linha.value(5).toDate();
         cobranca.hora = linha.value(6).toTime();
-        cobranca.estado = estadoDe(linha.value(7), linha.value(8), linha.value(9));
+        cobranca.estado = TEstadoPagamento::DasColunas(linha.value(7), linha.value(8), linha.value(9));
         lista.append(cobranca);
     }
     return lista;
@@ -48,8 +34,8 @@ const QList<TResumoCobranca>& TPainelCobrancas::Atualizar(TBotDAO& dao, const QD
             nova.cbegin(), nova.cend(), [&](const TResumoCobranca& c) { return c.pedido == antiga.pedido; });
         if (presente || antiga.data != hoje || antiga.pedido <= menor)
             continue;
-        if (antiga.estado != TResumoCobranca::Estado::Vendida)
-            antiga.estado = TResumoCobranca::Estado::Cancelada;
+        if (antiga.estado != TEstadoPagamento::Vendida)
+            antiga.estado = TEstadoPagamento::Cancelada;
         nova.append(antiga);
     }
     std::sort(nova.begin(), nova.end(),

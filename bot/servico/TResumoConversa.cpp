@@ -1,6 +1,7 @@
 #include "bot/servico/TResumoConversa.h"
 
 #include "bot/TBotManager.h"
+#include "bot/dialogue/Etapas.h"
 
 QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
                                            const QHash<QString, QDateTime>& ultimaMensagem,
@@ -18,7 +19,7 @@ QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
         const bool cobrada = !conversa->Order_id().isEmpty();
         if (resumo.emEspera)
             resumo.etapaTexto = QStringLiteral("na fila");
-        else if (cobrada && conversa->Etapa() == 0 && cobrancaConfirmada &&
+        else if (cobrada && conversa->Etapa() == Etapas::Inicio && cobrancaConfirmada &&
                  !cobrancaConfirmada(conversa->IDPedido()))
             resumo.etapaTexto = QStringLiteral(u"PIX n\u00E3o confirmado");
         else
@@ -32,21 +33,21 @@ QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
 
 QString TResumoConversa::TextoEtapa(int etapa, bool pixEnviado) {
     switch (etapa) {
-    case 0:
+    case Etapas::Inicio:
         return pixEnviado ? QStringLiteral("PIX enviado") : QStringLiteral(u"in\u00EDcio");
-    case 1:
+    case Etapas::MenuPrincipal:
         return QStringLiteral("menu principal");
-    case 2:
+    case Etapas::EscolhaProduto:
         return QStringLiteral("escolhendo produto");
-    case 5:
+    case Etapas::Quantidade:
         return QStringLiteral("quantidade");
-    case 6:
+    case Etapas::ResumoPedido:
         return QStringLiteral("resumo do pedido");
-    case 16:
+    case Etapas::NomeCompleto:
         return QStringLiteral("nome completo");
-    case 17:
+    case Etapas::Cpf:
         return QStringLiteral("CPF");
-    case 21:
+    case Etapas::ConfirmaCancelamento:
         return QStringLiteral("confirmar cancelamento");
     default:
         return QStringLiteral("etapa %1").arg(etapa);

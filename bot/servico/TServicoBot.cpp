@@ -68,8 +68,8 @@ bool TServicoBot::Abrir() {
     FCobranca->ConfigurarConexao(1);
     FCobranca->ConfigurarConexao(2);
     FCobranca->setWhatsAppConectado([this] { return FWhatsAppConectado.load(); });
-    FCobranca->setOnQrCode([this](const QImage& imagem) { emit QrCodeCobranca(imagem); });
-    FCobranca->setOnAviso([this](const QString& texto) { emit Aviso(texto); });
+    connect(FCobranca.get(), &TCobrancaPix::QrCodeCobranca, this, &TServicoBot::QrCodeCobranca);
+    connect(FCobranca.get(), &TCobrancaPix::Aviso, this, &TServicoBot::Aviso);
     connect(FCobranca.get(), &TCobrancaPix::PassagemConcluida, this, &TServicoBot::AtualizarCobrancas);
     FCobranca->IniciarConsultas();
     FTimerPainel->start();

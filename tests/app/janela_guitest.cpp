@@ -203,10 +203,10 @@ TEST_F(Janela, PanelsShowTheServiceSnapshotsAndTheNoticesDoNotPileUp) {
     paga.cliente = u"ANA SOUZA"_s;
     paga.total = 1234.5;
     paga.hora = QTime(10, 5);
-    paga.estado = TResumoCobranca::Estado::Vendida;
+    paga.estado = TEstadoPagamento::Vendida;
     TResumoCobranca aberta = paga;
     aberta.pedido = 43;
-    aberta.estado = TResumoCobranca::Estado::Aguardando;
+    aberta.estado = TEstadoPagamento::Aguardando;
     janela->Painel().MostrarCobrancas({aberta, paga});
     QTableWidget* cobrancas = janela->Painel().CobrancasHoje();
     ASSERT_EQ(cobrancas->rowCount(), 2);

@@ -291,7 +291,7 @@ void TDemo::cobrancas(const QList<TResumoCobranca>& lista) {
     if (FAguardandoPedido.isEmpty() || !FLimiteEspera.isActive())
         return;
     const bool enviada = std::any_of(lista.cbegin(), lista.cend(), [this](const TResumoCobranca& c) {
-        return c.orderId == FAguardandoPedido && c.estado == TResumoCobranca::Estado::Vendida;
+        return c.orderId == FAguardandoPedido && c.estado == TEstadoPagamento::Vendida;
     });
     if (enviada)
         encerrarEspera(QString());

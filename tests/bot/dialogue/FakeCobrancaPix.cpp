@@ -10,12 +10,12 @@ void FakeCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
         mensageiro->EnviarMensagem(conversa, 0, u"PIX-COPIA-E-COLA"_s);
 }
 
-TEstadoCobranca FakeCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
-                                                        int pedido, const QString& cpf, int cliente) {
+TEstadoPagamento FakeCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
+                                                         int pedido, const QString& cpf, int cliente) {
     consultas.append({orderId, chatId, pedido, cpf, cliente});
     if (consultaFalha.contains(orderId))
         throw std::runtime_error("provider unreachable");
-    return estados.value(orderId, TEstadoCobranca::NaoPaga);
+    return estados.value(orderId, TEstadoPagamento::Aguardando);
 }
 
 bool FakeCobrancaPix::CancelarCobranca(const QString& orderId) {
@@ -27,8 +27,8 @@ bool FakeCobrancaPix::CancelarCobranca(const QString& orderId) {
 
 void FakeCobrancaPix::ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
                                                    const QString& cpf, int cliente,
-                                                   std::function<void(TEstadoCobranca)> PConcluido) {
-    TEstadoCobranca estado = TEstadoCobranca::Desconhecida;
+                                                   std::function<void(TEstadoPagamento)> PConcluido) {
+    TEstadoPagamento estado = TEstadoPagamento::Desconhecida;
     try {
         estado = ConfirmarAntesDeFechar(orderId, chatId, pedido, cpf, cliente);
     } catch (const std::exception&) {

@@ -19,17 +19,17 @@ public:
     };
 
     void GerarQrCode(TBotConversa& conversa, int pedido) override;
-    TEstadoCobranca ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
-                                           const QString& cpf, int cliente) override;
+    TEstadoPagamento ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
+                                            const QString& cpf, int cliente) override;
     bool CancelarCobranca(const QString& orderId) override;
     // The same answers, given to the callback at once (a failure as Desconhecida / not cancelled).
     void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
                                       const QString& cpf, int cliente,
-                                      std::function<void(TEstadoCobranca)> PConcluido) override;
+                                      std::function<void(TEstadoPagamento)> PConcluido) override;
     void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) override;
 
     // Answers, by provider order id. Unlisted orders are unpaid.
-    QHash<QString, TEstadoCobranca> estados;
+    QHash<QString, TEstadoPagamento> estados;
     QSet<QString> consultaFalha;       // ConfirmarAntesDeFechar throws for these
     bool cancelamentoAceito = true;    // what CancelarCobranca answers
     bool cancelamentoFalha = false;    // CancelarCobranca throws

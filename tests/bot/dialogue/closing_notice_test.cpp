@@ -52,8 +52,8 @@ TEST_F(FimAtendimento, ClosesCartsAndUnpaidChargesAtTheProviderButKeepsPaidAndUn
     ASSERT_TRUE(db->exec(u"INSERT INTO prod_ecomerce_temp (cod, cliente, produto, qtde, valor, pagamento_id,"
                          u" pagamento_enviado, order_id) VALUES (15, "_s +
                          QString::number(cliente) + u", 1, 1, 50, 'pay-1', 'S', 'psp-old')"_s));
-    pix.estados.insert(u"psp-paid"_s, TEstadoCobranca::Aprovada);
-    pix.estados.insert(u"psp-down"_s, TEstadoCobranca::Desconhecida);
+    pix.estados.insert(u"psp-paid"_s, TEstadoPagamento::Paga);
+    pix.estados.insert(u"psp-down"_s, TEstadoPagamento::Desconhecida);
     pix.consultaFalha.insert(u"psp-error"_s);
 
     TBotConversa& c = NovaConversa();
@@ -145,7 +145,7 @@ TEST_F(FimAtendimento, CancellingAtTheCustomersRequestKeepsAPaidChargeAndCancels
     InserirLinha(10, cliente, 1, 1, 50, QString());
     InserirLinha(11, cliente, 1, 1, 50, u"psp-unpaid"_s, u"PIX11"_s);
     InserirLinha(12, cliente, 1, 1, 50, u"psp-paid"_s, u"PIX12"_s);
-    pix.estados.insert(u"psp-paid"_s, TEstadoCobranca::Aprovada);
+    pix.estados.insert(u"psp-paid"_s, TEstadoPagamento::Paga);
 
     TBotConversa& c = NovaConversa();
     Responder(c, u"oi"_s);

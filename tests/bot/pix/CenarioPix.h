@@ -84,8 +84,10 @@ protected:
         cobranca->ConfigurarConexao(1);
         cobranca->ConfigurarConexao(2);
         cobranca->setWhatsAppConectado([this] { return whatsAppConectado; });
-        cobranca->setOnQrCode([this](const QImage& imagem) { qrCodes.append(imagem); });
-        cobranca->setOnAviso([this](const QString& texto) { avisos.append(texto); });
+        QObject::connect(cobranca.get(), &TCobrancaPix::QrCodeCobranca, cobranca.get(),
+                         [this](const QImage& imagem) { qrCodes.append(imagem); });
+        QObject::connect(cobranca.get(), &TCobrancaPix::Aviso, cobranca.get(),
+                         [this](const QString& texto) { avisos.append(texto); });
     }
 
     void exec(const QString& sql) {

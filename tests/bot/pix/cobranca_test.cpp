@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, PedidoVencido,
 struct CasoConfirmacao {
     const char* nome;
     int acao; // 0 pending, 1 approved, 2 expired, 3 provider down
-    TEstadoCobranca esperado;
+    TEstadoPagamento esperado;
 };
 
 class ConfirmacaoAntesDeFechar : public CenarioPix, public ::testing::WithParamInterface<CasoConfirmacao> {};
@@ -303,7 +303,7 @@ TEST_P(ConfirmacaoAntesDeFechar, AsksTheProviderAndHandlesAnApprovalAsApproved) 
     EXPECT_EQ(cobranca->ConfirmarAntesDeFechar(orderId, QStringLiteral("5511987654321@c.us"), pedido,
                                                QStringLiteral("529.982.247-25"), 7),
               GetParam().esperado);
-    const int aprovado = GetParam().esperado == TEstadoCobranca::Aprovada ? 1 : 0;
+    const int aprovado = GetParam().esperado == TEstadoPagamento::Paga ? 1 : 0;
     EXPECT_EQ(contagem(QStringLiteral("pedido")), aprovado);
     EXPECT_EQ(bridge.Envios().size(), aprovado);
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE pagamento_id IS NOT NULL")), 2 * aprovado);
@@ -315,10 +315,11 @@ TEST_P(ConfirmacaoAntesDeFechar, AsksTheProviderAndHandlesAnApprovalAsApproved) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConfirmacaoAntesDeFechar,
-                         ::testing::Values(CasoConfirmacao{"pending", 0, TEstadoCobranca::NaoPaga},
-                                           CasoConfirmacao{"approved", 1, TEstadoCobranca::Aprovada},
-                                           CasoConfirmacao{"expired", 2, TEstadoCobranca::NaoPaga},
-                                           CasoConfirmacao{"providerDown", 3, TEstadoCobranca::Desconhecida}),
+                         ::testing::Values(CasoConfirmacao{"pending", 0, TEstadoPagamento::Aguardando},
+                                           CasoConfirmacao{"approved", 1, TEstadoPagamento::Paga},
+                                           CasoConfirmacao{"expired", 2, TEstadoPagamento::Cancelada},
+                                           CasoConfirmacao{"providerDown", 3,
+                                                           TEstadoPagamento::Desconhecida}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CenarioPix, CancelChargeUsesTheProvider) {

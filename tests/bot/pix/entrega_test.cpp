@@ -264,7 +264,7 @@ TEST_F(CenarioPix, ClosingChecksWithAHangingProviderDoNotHoldOtherCustomers) {
     int respondidas = 0;
     for (const QString& orderId : pendentes)
         cobranca->ConfirmarAntesDeFecharDepois(orderId, kChat, 0, QStringLiteral("529.982.247-25"), 7,
-                                               [&respondidas](TEstadoCobranca) { ++respondidas; });
+                                               [&respondidas](TEstadoPagamento) { ++respondidas; });
     // Another customer buys now: the charge is created and sent while all twenty checks still hang.
     TBotConversa outro;
     int pedido = 0;

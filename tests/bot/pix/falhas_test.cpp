@@ -136,7 +136,7 @@ TEST_F(FalhasPix, ClosingCheckRacingAPassSellsAndAnnouncesOnce) {
                            .toInt();
     EXPECT_EQ(cobranca->ConfirmarAntesDeFechar(orderIds[0], QStringLiteral("5511911111111@c.us"), pedido,
                                                QStringLiteral("529.982.247-25"), 7),
-              TEstadoCobranca::Aprovada);
+              TEstadoPagamento::Paga);
     Passagem();
     AmbosPagosUmaVez();
 }

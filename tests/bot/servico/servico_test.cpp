@@ -190,7 +190,7 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
 
     ASSERT_TRUE(AguardarAte([&] { return !qr.isNull() && Cobranca(pedido); }));
     const TResumoCobranca aguardando = *Cobranca(pedido);
-    EXPECT_EQ(aguardando.estado, TResumoCobranca::Estado::Aguardando);
+    EXPECT_EQ(aguardando.estado, TEstadoPagamento::Aguardando);
     EXPECT_EQ(aguardando.total, 100.0);
     EXPECT_EQ(aguardando.cliente, u"MARIA DA SILVA"_s);
     EXPECT_EQ(aguardando.chatId, ChatDe(kTelefone));
@@ -209,7 +209,7 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
     ASSERT_TRUE(AguardarAte([&] { return bridge.Recebeu(ChatDe(kTelefone), Aprovacao(kCpf, pedido)); }))
         << bridge.Textos(ChatDe(kTelefone)).join(u"\n---\n"_s).toStdString();
     ASSERT_TRUE(AguardarAte(
-        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TResumoCobranca::Estado::Vendida; }));
+        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Vendida; }));
     EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM pedido"_s), u"1"_s);
 
     // Everything the bot asked of the bridge came from one thread, and not from the caller's.
@@ -231,14 +231,14 @@ TEST_F(Servico, APaidChargeWhoseCodeIsNotConfirmedIsShownSoUntilItIs) {
     ASSERT_TRUE(AguardarAte([&] { return Cobranca(pedido) != nullptr; }));
     bridge.setEntrega(RecordingBridge::Entrega::Falhar);
     ASSERT_TRUE(psp->aprovar(Cobranca(pedido)->orderId));
-    ASSERT_TRUE(AguardarAte(
-        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TResumoCobranca::Estado::Paga; }));
+    ASSERT_TRUE(
+        AguardarAte([&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Paga; }));
     EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), Aprovacao(kCpf, pedido)));
-    EXPECT_EQ(TResumoCobranca::TextoEstado(Cobranca(pedido)->estado), u"paga, código não confirmado"_s);
+    EXPECT_EQ(Cobranca(pedido)->estado.Texto(), u"paga, código não confirmado"_s);
 
     bridge.setEntrega(RecordingBridge::Entrega::Enviar);
     ASSERT_TRUE(AguardarAte(
-        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TResumoCobranca::Estado::Vendida; }));
+        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Vendida; }));
     // Sent again by a later pass, which no longer knows that this program saw the approval: the wording may
     // differ, the entrance code may not.
     const QString codigo = u"*[CPF: "_s + kCpf + u'-' + QString::number(pedido) + u"]*"_s;
@@ -370,7 +370,7 @@ TEST_F(Servico, AChargeThatExpiresAtTheProviderShowsAsCancelled) {
     ASSERT_TRUE(AguardarAte([&] { return Cobranca(pedido) != nullptr; }));
     ASSERT_TRUE(psp->expirar(Cobranca(pedido)->orderId));
     ASSERT_TRUE(AguardarAte(
-        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TResumoCobranca::Estado::Cancelada; }));
+        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Cancelada; }));
     EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = "_s + QString::number(pedido)),
               u"0"_s);
 }
