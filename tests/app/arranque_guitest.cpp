@@ -110,10 +110,9 @@ TEST(Arranque, StartedBeforeTheNetworkTheProgramComesUpWhenItDoes) {
 }
 
 // With its server gone the page stops answering; the window must say so and the program must come back by
-// itself, its login kept, once the server returns.
-// Off in the test run for now: in a loaded run the page went on showing ONLINE for three minutes after its
-// server stopped, with nothing reported by the script; the cause is not found yet.
-TEST(Arranque, DISABLED_WithTheServerGoneTheWindowShowsOfflineAndTheProgramComesBackWithoutAClick) {
+// itself, its login kept, once the server returns. The server stops right after the window first shows
+// ONLINE, often while the page is still syncing its login.
+TEST(Arranque, WithTheServerGoneTheWindowShowsOfflineAndTheProgramComesBackWithoutAClick) {
     EnsaioLocal::Opcoes opcoes;
     opcoes.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
     EnsaioLocal ensaio(opcoes);
