@@ -113,6 +113,30 @@ TEST_F(CodigoDeEntrada, ACodeConfirmedWhileThePassIsUnderWayIsNotSentAgain) {
     EXPECT_EQ(Enviado(orderId), QStringLiteral("S"));
 }
 
+// WhatsApp confirms the code while the database refuses to mark it sent (the server going down): the next
+// pass marks it and sends nothing.
+TEST_F(CodigoDeEntrada, ACodeWhoseMarkTheDatabaseRefusedIsMarkedByTheNextPassNotSentAgain) {
+    TBotConversa conversa;
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_TRUE(psp.aprovar(orderId));
+    exec(QStringLiteral("CREATE TRIGGER recusa_marca BEFORE UPDATE ON prod_ecomerce_temp FOR EACH ROW BEGIN "
+                        "IF NEW.pagamento_enviado = 'S' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                        "'servidor fora'; END IF; END"));
+    Passagem();
+    ASSERT_TRUE(
+        waitFor([&] { return avisos.join(u'\n').contains(QStringLiteral(u"n\u00E3o marcado")); }, 5000))
+        << avisos.join(u'\n').toStdString();
+    EXPECT_EQ(CodigosRecebidos(), 1);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("N"));
+
+    exec(QStringLiteral("DROP TRIGGER recusa_marca"));
+    Passagem();
+    letRun(50);
+    EXPECT_EQ(CodigosRecebidos(), 1);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("S"));
+}
+
 // The charge's two messages (its text, then the copy-and-paste code the customer pays with) count as sent
 // only once WhatsApp confirms them; until then each pass that finds the charge still payable sends them
 // again, in their order, never while a send is on its way.
