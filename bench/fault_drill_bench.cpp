@@ -716,6 +716,9 @@ void Treino::contar() {
         codigos += nCodigos > 0;
         vendasDuplicadas += std::max(0, nVendas - 1);
         codigosDuplicados += std::max<int>(0, static_cast<int>(nCodigos) - 1);
+        if (nCodigos > 1)
+            std::printf("duplicate code: order %s (pedido %d, chat %s): %d copies\n", qPrintable(orderId),
+                        pedido, qPrintable(chat), static_cast<int>(nCodigos));
         if (nVendas == 0 || nCodigos == 0) {
             ++perdidos;
             std::printf("lost: order %s (pedido %d, chat %s): %d sales, %d codes\n", qPrintable(orderId),

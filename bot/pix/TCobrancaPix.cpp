@@ -356,6 +356,14 @@ void TCobrancaPix::enviarPagamentoRegistrado(const QString& orderId, const QStri
 // sends it again. One send per order at a time, so a pass while WhatsApp is away adds no copies.
 void TCobrancaPix::enviarCodigo(const QString& orderId, const QString& chatId, const QString& pedido,
                                 const QString& mensagem) {
+    // Confirmed already: a pass that listed the order before the confirmation came, or a mark the database
+    // refused. Only the mark may still be due, never a second copy.
+    if (const auto confirmado = FCodigosConfirmados.constFind(orderId);
+        confirmado != FCodigosConfirmados.cend()) {
+        if (!confirmado.value())
+            marcarCodigoEnviado(orderId, pedido);
+        return;
+    }
     if (FCodigosEmEnvio.contains(orderId))
         return;
     FCodigosEmEnvio.insert(orderId);
@@ -369,17 +377,22 @@ void TCobrancaPix::enviarCodigo(const QString& orderId, const QString& chatId, c
                            .arg(pedido, resultado.Reason));
                 return;
             }
-            try {
-                FDao.MarcaPagamentoEnviado(orderId);
-            } catch (const std::exception& e) {
-                avisar(
-                    QStringLiteral(u"C\u00F3digo de entrada do pedido %1 enviado, mas n\u00E3o marcado: %2")
-                        .arg(pedido, erroDe(e)));
-            }
+            FCodigosConfirmados.insert(orderId, false);
+            marcarCodigoEnviado(orderId, pedido);
         });
     } catch (const std::exception& e) {
         FCodigosEmEnvio.remove(orderId);
         avisar(QStringLiteral(u"C\u00F3digo de entrada do pedido %1 n\u00E3o enviado: %2")
+                   .arg(pedido, erroDe(e)));
+    }
+}
+
+void TCobrancaPix::marcarCodigoEnviado(const QString& orderId, const QString& pedido) {
+    try {
+        FDao.MarcaPagamentoEnviado(orderId);
+        FCodigosConfirmados.insert(orderId, true);
+    } catch (const std::exception& e) {
+        avisar(QStringLiteral(u"C\u00F3digo de entrada do pedido %1 enviado, mas n\u00E3o marcado: %2")
                    .arg(pedido, erroDe(e)));
     }
 }
@@ -466,6 +479,11 @@ void TCobrancaPix::esquecerCobrancasFechadas(const QList<TCobrancaAberta>& abert
             aPagar.insert(linha.pedido);
     for (auto it = FCobrancasPorConfirmar.begin(); it != FCobrancasPorConfirmar.end();)
         it = aPagar.contains(it.key()) ? std::next(it) : FCobrancasPorConfirmar.erase(it);
+    QSet<QString> listadas;
+    for (const TCobrancaAberta& linha : abertas)
+        listadas.insert(linha.orderId);
+    for (auto it = FCodigosConfirmados.begin(); it != FCodigosConfirmados.end();)
+        it = listadas.contains(it.key()) ? std::next(it) : FCodigosConfirmados.erase(it);
 }
 
 void TCobrancaPix::esquecerCobranca(const QString& orderId) {

@@ -110,6 +110,7 @@ private:
                                    const QString& cpf);
     void enviarCodigo(const QString& orderId, const QString& chatId, const QString& pedido,
                       const QString& mensagem);
+    void marcarCodigoEnviado(const QString& orderId, const QString& pedido);
     void removerPedido(const QString& orderId);
     void avisar(const QString& texto);
 
@@ -126,7 +127,8 @@ private:
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
     QList<TCobrancaAberta> FLinhas;
-    QSet<QString> FCodigosEmEnvio;                         // orders whose code is on its way
+    QSet<QString> FCodigosEmEnvio;            // orders whose code is on its way
+    QHash<QString, bool> FCodigosConfirmados; // code confirmed by WhatsApp -> marked sent in the database
     QHash<int, TMensagensCobranca> FCobrancasPorConfirmar; // by order number
     quint64 FRodada = 0;
     qsizetype FLinhaAtual = 0;

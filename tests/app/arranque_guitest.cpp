@@ -67,6 +67,19 @@ bool Avisado(TfrmPrincipal& janela, const QString& trecho) {
     return std::any_of(textos.begin(), textos.end(), [&](const QString& t) { return t.contains(trecho); });
 }
 
+// A customer the bot does not know writes "oi"; true once the bot greets them as new.
+bool NovoClienteAtendido(EnsaioLocal& ensaio, const QString& telefone) {
+    ensaio.Simulador().Escrever(telefone, u"Rita"_s, u"oi"_s);
+    return EnsaioLocal::AguardarAte(
+        [&] {
+            const QStringList doBot = ensaio.Simulador().DoBot(telefone + u"@c.us"_s);
+            return std::any_of(doBot.begin(), doBot.end(), [](const QString& t) {
+                return t.contains(u"Identifiquei que você é novo aqui."_s);
+            });
+        },
+        60000);
+}
+
 TEST(Arranque, StartedBeforeTheNetworkTheProgramComesUpWhenItDoes) {
     EnsaioLocal::Opcoes opcoes;
     opcoes.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
@@ -97,23 +110,13 @@ TEST(Arranque, StartedBeforeTheNetworkTheProgramComesUpWhenItDoes) {
     EXPECT_EQ(janela.lblStatus()->text(), u"ONLINE"_s);
 
     // The service was started at launch.
-    const QString telefone = u"5511987650009"_s;
-    ensaio.Simulador().Escrever(telefone, u"Rita"_s, u"oi"_s);
-    ASSERT_TRUE(EnsaioLocal::AguardarAte(
-        [&] {
-            const QStringList doBot = ensaio.Simulador().DoBot(telefone + u"@c.us"_s);
-            return std::any_of(doBot.begin(), doBot.end(), [](const QString& t) {
-                return t.contains(u"Identifiquei que você é novo aqui."_s);
-            });
-        },
-        60000));
+    ASSERT_TRUE(NovoClienteAtendido(ensaio, u"5511987650009"_s));
 }
 
 // With its server gone the page stops answering; the window must say so and the program must come back by
-// itself, its login kept, once the server returns.
-// Off in the test run for now: in a loaded run the page went on showing ONLINE for three minutes after its
-// server stopped, with nothing reported by the script; the cause is not found yet.
-TEST(Arranque, DISABLED_WithTheServerGoneTheWindowShowsOfflineAndTheProgramComesBackWithoutAClick) {
+// itself, its login kept, once the server returns. The server stops right after the window first shows
+// ONLINE, often while the page is still syncing its login.
+TEST(Arranque, WithTheServerGoneTheWindowShowsOfflineAndTheProgramComesBackWithoutAClick) {
     EnsaioLocal::Opcoes opcoes;
     opcoes.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
     EnsaioLocal ensaio(opcoes);
@@ -145,16 +148,7 @@ TEST(Arranque, DISABLED_WithTheServerGoneTheWindowShowsOfflineAndTheProgramComes
         << janela.lblStatus()->text().toStdString() << " " << janela.Inject1().StatusToStr().toStdString();
     EXPECT_TRUE(Avisado(janela, u"WhatsApp de volta"_s))
         << janela.Avisos().Textos().join(u'\n').toStdString();
-    const QString telefone = u"5511987650019"_s;
-    ensaio.Simulador().Escrever(telefone, u"Rita"_s, u"oi"_s);
-    EXPECT_TRUE(EnsaioLocal::AguardarAte(
-        [&] {
-            const QStringList doBot = ensaio.Simulador().DoBot(telefone + u"@c.us"_s);
-            return std::any_of(doBot.begin(), doBot.end(), [](const QString& t) {
-                return t.contains(u"Identifiquei que você é novo aqui."_s);
-            });
-        },
-        60000));
+    EXPECT_TRUE(NovoClienteAtendido(ensaio, u"5511987650019"_s));
 }
 
 // The program itself, in a process of its own as the club's PC starts it; ended as a power cut ends it.

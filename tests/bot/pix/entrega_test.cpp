@@ -24,7 +24,7 @@ void PrintTo(const CasoEntrega& caso, std::ostream* saida) {
     *saida << caso.nome;
 }
 
-class EntregaDoCodigo : public CenarioPix, public ::testing::WithParamInterface<CasoEntrega> {
+class CodigoDeEntrada : public CenarioPix {
 protected:
     int CodigosRecebidos() const {
         int n = 0;
@@ -40,6 +40,8 @@ protected:
             .toString();
     }
 };
+
+class EntregaDoCodigo : public CodigoDeEntrada, public ::testing::WithParamInterface<CasoEntrega> {};
 
 } // namespace
 
@@ -84,6 +86,56 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEntrega{"LostInAReloadDuringThePass", RecordingBridge::Entrega::Descartar, false},
                       CasoEntrega{"WhatsAppDownThenBack", RecordingBridge::Entrega::Reter, true}),
     [](const ::testing::TestParamInfo<CasoEntrega>& info) { return std::string(info.param.nome); });
+
+// A pass lists the open orders once, then asks about them one by one. WhatsApp confirms a paid order's code
+// while the pass is still asking about an earlier order: when the pass reaches the paid one, listed as due,
+// it sends no second copy.
+TEST_F(CodigoDeEntrada, ACodeConfirmedWhileThePassIsUnderWayIsNotSentAgain) {
+    TBotConversa primeira;
+    int pedidoPrimeiro = 0;
+    ASSERT_FALSE(PedidoCobrado(pedidoPrimeiro, primeira).isEmpty()); // unpaid, listed first
+    TBotConversa conversa;
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_GT(pedido, pedidoPrimeiro);
+    ASSERT_TRUE(psp.aprovar(orderId));
+    bridge.setEntrega(RecordingBridge::Entrega::Reter);
+    Passagem();
+    ASSERT_EQ(bridge.Retidos(), 1) << "the code waits for WhatsApp";
+
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    cobranca->tmConsultarPagtoTimer(); // lists both orders; the first one's status request is on its way
+    ASSERT_TRUE(cobranca->PassagemEmAndamento());
+    bridge.LiberarRetidos(); // WhatsApp confirms the code meanwhile
+    ASSERT_TRUE(waitFor([&] { return !cobranca->PassagemEmAndamento(); }, 30000));
+    letRun(50);
+    EXPECT_EQ(CodigosRecebidos(), 1);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("S"));
+}
+
+// WhatsApp confirms the code while the database refuses to mark it sent (the server going down): the next
+// pass marks it and sends nothing.
+TEST_F(CodigoDeEntrada, ACodeWhoseMarkTheDatabaseRefusedIsMarkedByTheNextPassNotSentAgain) {
+    TBotConversa conversa;
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_TRUE(psp.aprovar(orderId));
+    exec(QStringLiteral("CREATE TRIGGER recusa_marca BEFORE UPDATE ON prod_ecomerce_temp FOR EACH ROW BEGIN "
+                        "IF NEW.pagamento_enviado = 'S' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                        "'servidor fora'; END IF; END"));
+    Passagem();
+    ASSERT_TRUE(
+        waitFor([&] { return avisos.join(u'\n').contains(QStringLiteral(u"n\u00E3o marcado")); }, 5000))
+        << avisos.join(u'\n').toStdString();
+    EXPECT_EQ(CodigosRecebidos(), 1);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("N"));
+
+    exec(QStringLiteral("DROP TRIGGER recusa_marca"));
+    Passagem();
+    letRun(50);
+    EXPECT_EQ(CodigosRecebidos(), 1);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("S"));
+}
 
 // The charge's two messages (its text, then the copy-and-paste code the customer pays with) count as sent
 // only once WhatsApp confirms them; until then each pass that finds the charge still payable sends them

@@ -185,6 +185,29 @@ TEST_F(SimulatorPage, ThePhoneUnlinkingEveryDeviceBringsTheQrCodeBack) {
     EXPECT_TRUE(waitFor([&] { return qrShown(); }, 15000));
 }
 
+// The server goes away while the page syncs its login: the sync ends, but the socket stays in TIMEOUT until
+// the server answers again, as the real client's does; a page that looked connected then would hide the loss
+// from the command script for good.
+TEST_F(SimulatorPage, AServerGoneDuringTheLoginSyncKeepsTheSocketInTimeoutUntilItAnswers) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
+    const quint16 port = simulator->port();
+    const auto socketState = [&] {
+        return page->run(u8("require('WAWebSocketModel').Socket.state")).toString();
+    };
+    simulator->scan();
+    ASSERT_TRUE(waitFor([&] { return page->titles().contains(u8("Conectando… | WhatsApp")); }, 10000, 5))
+        << page->titles().join(u8(" ¦ ")).toStdString();
+    simulator->stop();
+    ASSERT_TRUE(waitFor([&] { return shown("tela-principal"); }, 10000));
+    letRun(1500);
+    EXPECT_EQ(socketState(), u8("TIMEOUT"));
+
+    ASSERT_TRUE(simulator->start(port));
+    EXPECT_TRUE(waitFor([&] { return socketState() == u8("CONNECTED"); }, 30000))
+        << socketState().toStdString();
+}
+
 TEST(SimulatorRestart, ASessionSurvivesANewProgramStartWithTheSameProfileAndStateFile) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
     QTemporaryDir dir;

@@ -616,11 +616,11 @@
     logged = true;
     removeQr();
     view('tela-carregando');
-    Socket.set({ state: 'PAIRING' });
-    Stream.set({ mode: 'SYNCING', info: 'SYNCING' });
+    Stream.set({ mode: 'SYNCING' });
+    connectionState('PAIRING', 'SYNCING');
     document.title = 'Conectando… | WhatsApp';
     return wait(300).then(function () {
-      Socket.set({ state: 'OPENING' });
+      connectionState('OPENING', 'SYNCING');
       document.title = 'Sincronizando… | WhatsApp';
       loadState(estado, !!restored);
       return wait(300);
@@ -628,8 +628,8 @@
       document.title = 'Carregando conversas… | WhatsApp';
       return wait(300);
     }).then(function () {
-      Socket.set({ state: estado.socket || 'CONNECTED' });
-      Stream.set({ mode: 'MAIN', info: 'NORMAL' });
+      Stream.set({ mode: 'MAIN' });
+      connectionState(estado.socket || 'CONNECTED', 'NORMAL');
       Socket.set({ hasSynced: true });
       view('tela-principal');
       updateTitle();
@@ -723,6 +723,17 @@
     Stream.set({ info: 'CONNECTING' });
     Socket.set({ state: 'TIMEOUT' });
     renderChats();
+  }
+
+  // The socket's and the stream's state as the server leads them. While the server is out of reach they
+  // wait for its return: a sync that goes on meanwhile does not make the page look connected.
+  function connectionState(socket, info) {
+    if (unreachable) {
+      unreachable = { socket: socket, info: info };
+      return;
+    }
+    Stream.set({ info: info });
+    Socket.set({ state: socket });
   }
 
   function serverReached() {
