@@ -20,6 +20,8 @@
 // reply is in and the clock has reached the next second (WhatsApp's time stamps are in seconds, and the bot
 // takes a second message with the same stamp for a repetition).
 #include "Vigia.h"
+#include "bench/BenchComum.h"
+#include "bench/ProgramaAuxiliar.h"
 
 #include "app/TAplicacao.h"
 #include "app/TfrmPrincipal.h"
@@ -113,19 +115,6 @@ qint64 RssDescendentesKb() {
     return total;
 }
 
-// A valid CPF made from nine digits.
-QString Cpf(int semente) {
-    QString digitos = QStringLiteral("%1").arg(100000000 + semente % 800000000, 9, 10, QChar(u'0'));
-    for (int peso = 10; peso <= 11; ++peso) {
-        int soma = 0;
-        for (int i = 0; i < digitos.size(); ++i)
-            soma += digitos.at(i).digitValue() * (peso - i);
-        const int resto = soma % 11;
-        digitos += QString::number(resto < 2 ? 0 : 11 - resto);
-    }
-    return digitos;
-}
-
 qint64 Percentil(std::vector<qint64> valores, double p) {
     if (valores.empty())
         return 0;
@@ -133,46 +122,6 @@ qint64 Percentil(std::vector<qint64> valores, double p) {
     const auto i = static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5);
     return valores[std::min(i, valores.size() - 1)];
 }
-
-// One of the helper programs, started with its arguments; its first line of output is its address.
-class Auxiliar {
-public:
-    bool Iniciar(const QString& programa, const QStringList& argumentos) {
-        FProcesso.setProcessChannelMode(QProcess::SeparateChannels);
-        // The helper ends with the benchmark, also when the benchmark is killed.
-        FProcesso.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        FProcesso.start(programa, argumentos);
-        if (!FProcesso.waitForStarted(10000))
-            return false;
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!FSaida.contains('\n') && relogio.elapsed() < 10000) {
-            FProcesso.waitForReadyRead(100);
-            FSaida += FProcesso.readAllStandardOutput();
-        }
-        return FSaida.contains('\n');
-    }
-    QString Linha(const QString& prefixo) {
-        FSaida += FProcesso.readAllStandardOutput();
-        for (const QByteArray& linha : FSaida.split('\n')) {
-            const QString texto = QString::fromUtf8(linha).trimmed();
-            if (texto.startsWith(prefixo))
-                return texto.mid(prefixo.size()).trimmed();
-        }
-        return {};
-    }
-    ~Auxiliar() {
-        if (FProcesso.state() != QProcess::NotRunning) {
-            FProcesso.terminate();
-            if (!FProcesso.waitForFinished(5000))
-                FProcesso.kill();
-        }
-    }
-
-private:
-    QProcess FProcesso;
-    QByteArray FSaida;
-};
 
 // The customers, on a thread of their own: they write through the simulator's HTTP interface, read what the
 // page sent from its record of actions, and pay at the double as soon as the charge arrives.
@@ -268,7 +217,7 @@ private:
         if (c.passo == 1)
             mensagem = QStringLiteral("Cliente Bench %1 Silva").arg(c.semente);
         else if (c.passo == 2)
-            mensagem = c.compras > 0 ? u"oi"_s : Cpf(c.semente);
+            mensagem = c.compras > 0 ? u"oi"_s : CpfValido(c.semente);
         c.enviadoEm = QDateTime::currentMSecsSinceEpoch();
         c.aceitoEm = 0;
         QNetworkReply* resposta = post(FSim, u"/api/cliente/mensagem"_s,
@@ -455,18 +404,6 @@ void EscreverPasta(const QString& pasta, TestDatabase& banco, const QUrl& psp, c
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, whatsapp.toString());
 }
 
-// Runs the event loop until the condition holds, sleeping between events: a spinning loop here would take a
-// CPU from the browser and the program being measured.
-bool Aguardar(const std::function<bool()>& condicao, int limiteMs) {
-    QTimer despertador;
-    despertador.start(10);
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return condicao();
-}
-
 // The longest stall of the GUI thread in each phase, beside the goal (waits for a CPU taken off).
 void ImprimirParadas(const Vigia& vigia) {
     std::printf("longest GUI stall per phase (goal %d ms):\n", vigia.Limite());
@@ -498,8 +435,8 @@ int Executar(const Opcoes& opcoes) {
         std::fprintf(stderr, "database: %s\n", qPrintable(banco.error()));
         return 1;
     }
-    Auxiliar psp;
-    Auxiliar simulador;
+    ProgramaAuxiliar psp;
+    ProgramaAuxiliar simulador;
     if (!psp.Iniciar(QStringLiteral(PSP_DOUBLE_PATH), {}) ||
         !simulador.Iniciar(QStringLiteral(WA_SIMULATOR_PATH), {})) {
         std::fprintf(stderr, "helpers did not start\n");
