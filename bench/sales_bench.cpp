@@ -8,17 +8,18 @@
 // milestone of purchases.
 //
 //   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--compras-por-cliente 10]
-//               [--inatividade 5000] [--pix-intervalo 500] [--pix-espacamento 1]
+//               [--inatividade 10000] [--pix-intervalo 500] [--pix-espacamento 1]
 //
 // Build in Release. The payment polling periods default to fast values so thousands of purchases finish in
 // reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing. What bounds
 // the sales per minute: the program serves 20 conversations at once, and a conversation ends only when its
 // idle time runs out, so a customer who leaves holds a slot for that long. A customer therefore buys several
-// times in one conversation (a new one only every --compras-por-cliente purchases), and the idle time is
-// short: unread chats are reported at once, so it only has to outlast a reply's way through the browser plus
-// a customer's second, and the wait from the payment to the entrance code. Customers write as soon as the
-// reply is in and the clock has reached the next second (WhatsApp's time stamps are in seconds, and the bot
-// takes a second message with the same stamp for a repetition).
+// times in one conversation (a new one only every --compras-por-cliente purchases). The idle time only has to
+// outlast a reply's way through the browser plus a customer's second, and the wait from the payment to the
+// entrance code: unread chats are reported at once, so 5 s does on a quiet machine; the default keeps room
+// for a loaded one, where a conversation ended mid-purchase leaves its customer waiting until they give up.
+// Customers write as soon as the reply is in and the clock has reached the next second (WhatsApp's time
+// stamps are in seconds, and the bot takes a second message with the same stamp for a repetition).
 #include "Vigia.h"
 #include "bench/BenchComum.h"
 #include "bench/ProgramaAuxiliar.h"
@@ -72,7 +73,7 @@ struct Opcoes {
     int compras = 5000;
     QList<int> marcos{1000, 5000};
     int comprasPorCliente = 10;
-    int inatividadeMs = 5000;
+    int inatividadeMs = 10000;
     int pixIntervaloMs = 500;
     int pixEspacamentoMs = 1;
 };
@@ -362,7 +363,7 @@ bool LerOpcoes(Opcoes& opcoes) {
     const QCommandLineOption porCliente(
         u"compras-por-cliente"_s, u"purchases of one customer before a new one comes"_s, u"n"_s, u"10"_s);
     const QCommandLineOption inatividade(u"inatividade"_s, u"idle time of a conversation (ms)"_s, u"ms"_s,
-                                         u"5000"_s);
+                                         u"10000"_s);
     const QCommandLineOption intervalo(u"pix-intervalo"_s, u"payment polling period (ms)"_s, u"ms"_s,
                                        u"500"_s);
     const QCommandLineOption espacamento(u"pix-espacamento"_s, u"pause between status requests (ms)"_s,
