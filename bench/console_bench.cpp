@@ -35,6 +35,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -149,7 +150,7 @@ struct Rig {
     std::unique_ptr<TCEFConfig> config;
 };
 
-bool loggedInPage(QWebEnginePage& page) {
+bool loggedInPage(QWebEnginePage& page, int limitMs = 30000) {
     const auto hasCanvas = [&] {
         bool done = false;
         bool canvas = false;
@@ -161,7 +162,21 @@ bool loggedInPage(QWebEnginePage& page) {
         waitFor([&] { return done; }, 5000, kSliceMs);
         return canvas;
     };
-    return waitFor(hasCanvas, 30000, kSliceMs);
+    return waitFor(hasCanvas, limitMs, kSliceMs);
+}
+
+// Settled: the page process's memory holds still for two seconds (after thousands of chats, loading and
+// drawing the chat list takes longer than a fixed pause).
+void settle(QWebEnginePage& page) {
+    letRun(8000, kSliceMs);
+    double before = memoryOf(page.renderProcessPid()).rss;
+    for (int round = 0; round < 30; ++round) {
+        letRun(2000, kSliceMs);
+        const double now = memoryOf(page.renderProcessPid()).rss;
+        if (std::abs(now - before) <= before * 0.01)
+            return;
+        before = now;
+    }
 }
 
 // Customers write at a steady pace, each a chat of their own; every message's latency runs from its writing
@@ -271,10 +286,11 @@ BareView openBareView(Rig& rig, const QString& name) {
     bare.view->resize(1000, 605);
     bare.view->show();
     page->load(rig.sim.webClientUrl());
-    if (!loggedInPage(*page))
+    // A page beside the console's, on a loaded machine, may take long to draw its QR code.
+    if (!loggedInPage(*page, 120000))
         std::printf("bare view: no QR code\n");
     rig.sim.scan();
-    letRun(8000, kSliceMs); // logged in, chats loaded, settled
+    settle(*page); // logged in, chats loaded
     return bare;
 }
 
@@ -296,8 +312,9 @@ Memory bareView(Rig& rig) {
 }
 
 // After the traffic: the console's page process beside a bare view's on the same account, at the same time.
-void pagesSideBySide(Rig& rig, TFrmConsole& console) {
-    BareView bare = openBareView(rig, q("BareAfter"));
+void pagesSideBySide(Rig& rig, TFrmConsole& console, int messages) {
+    // A profile of its own each time: one that logged in before would skip the QR code and its login.
+    BareView bare = openBareView(rig, QStringLiteral("BareAfter%1").arg(messages));
     const Memory consolePage = memoryOf(console.Page()->renderProcessPid());
     const Memory barePage = memoryOf(bare.view->page()->renderProcessPid());
     std::printf(
@@ -403,7 +420,7 @@ int main(int argc, char** argv) {
     const Memory after = consoleMemory(*console);
     std::printf("(after %d messages the page holds their chats: %.2f of the fresh bare view's RSS)\n",
                 messages, after.rss / bare.rss);
-    pagesSideBySide(rig, *console);
+    pagesSideBySide(rig, *console, messages);
 
     if (pacedMessages > 0) {
         owner.pacer.setPacing(TSendPacing{});
@@ -416,6 +433,8 @@ int main(int argc, char** argv) {
     if (messagesInAll > written) {
         const int more = messagesInAll - written;
         int answered = 0;
+        QElapsedTimer clock;
+        clock.start();
         const auto counter = QObject::connect(&rig.sim, &TWhatsAppSimulator::botMessageSent, console.get(),
                                               [&](const TWhatsAppSimulator::Message&) { ++answered; });
         for (int i = 0; i < more; ++i) {
@@ -427,9 +446,12 @@ int main(int argc, char** argv) {
         }
         waitFor([&] { return answered >= more; }, 120000, kSliceMs);
         QObject::disconnect(counter);
+        std::printf("%d more messages answered in %.0f s (%.1f per second)\n", answered,
+                    static_cast<double>(clock.elapsed()) / 1000.0,
+                    answered / (static_cast<double>(clock.elapsed()) / 1000.0));
         consoleMemory(*console);
         std::printf("after %d messages in all:\n", messagesInAll);
-        pagesSideBySide(rig, *console);
+        pagesSideBySide(rig, *console, messagesInAll);
     }
 
     console->RequestClose();

@@ -3,9 +3,10 @@
 // the median and 99th percentile time of one turn, the SQL statements per turn (the server's own counters)
 // and the round trip of "SELECT 1" through the same data module, with the turn's budget: its statements'
 // round trips plus 20%.
+#include "bench/BenchComum.h"
+#include "bench/BridgeContador.h"
 #include "bot/TBotConversa.h"
 #include "bot/dialogue/TAtendimento.h"
-#include "bridge/common/BridgeOperations.h"
 #include "data/TBotDAO.h"
 #include "tests/support/TestDatabase.h"
 
@@ -26,37 +27,6 @@ namespace {
 
 constexpr int kClientes = 1000;
 constexpr int kAmostrasSelect1 = 3000;
-
-class BridgeContador : public IBridgeOperations {
-public:
-    void ReadMessages(const QString&) override {}
-    void Send(const QString&, const QString&, const QString& = QString()) override { ++envios; }
-    void SendConfirmed(const QString&, const QString&, QObject* contexto, TSendDone feito) override {
-        ++envios;
-        if (feito && contexto)
-            QMetaObject::invokeMethod(
-                contexto,
-                [feito] {
-                    feito({true, {}, {}});
-                },
-                Qt::QueuedConnection);
-    }
-    void SendBase64(const QString&, const QString&, const QString&, const QString&) override { ++envios; }
-    int envios = 0;
-};
-
-// A valid CPF made from nine digits: the two check digits computed as the registration checks them.
-QString Cpf(int semente) {
-    QString digitos = QStringLiteral("%1").arg(100000000 + semente, 9, 10, QChar(u'0'));
-    for (int peso = 10; peso <= 11; ++peso) {
-        int soma = 0;
-        for (int i = 0; i < digitos.size(); ++i)
-            soma += digitos.at(i).digitValue() * (peso - i);
-        const int resto = soma % 11;
-        digitos += QString::number(resto < 2 ? 0 : 11 - resto);
-    }
-    return digitos;
-}
 
 // Statements the server ran, from its own counters (the counting query itself is not among them).
 qint64 Comandos(QSqlDatabase& db) {
@@ -151,7 +121,7 @@ int main(int argc, char** argv) {
         for (int r = 0; r < respostas.size(); ++r) {
             QString resposta = respostas.at(r);
             if (r == 2)
-                resposta = Cpf(c);
+                resposta = CpfValido(c);
             else if (r == 4)
                 resposta = QString::number(1 + c % 5);
             conversa.setResposta(resposta);
@@ -185,7 +155,7 @@ int main(int argc, char** argv) {
     const double media = total / n;
     const double orcamento = porTurno * rtt * 1.2;
     std::printf("dialogue: %d customers, %d turns, %d messages sent\n", kClientes, static_cast<int>(n),
-                bridge.envios);
+                bridge.envios + bridge.imagens);
     std::printf("turns per second: %.0f\n", n / (total / 1000.0));
     std::printf("turn time: median %.3f ms, p99 %.3f ms, mean %.3f ms\n", mediana, Percentil(turnos, 0.99),
                 media);

@@ -19,6 +19,8 @@
 // customer comes, and the drill waits for the payments still on their way before counting.
 #include "app/TAplicacao.h"
 #include "app/TfrmPrincipal.h"
+#include "bench/BenchComum.h"
+#include "bench/ProgramaAuxiliar.h"
 #include "bridge/common/TIniFile.h"
 #include "bridge/component/ZEzuved.h"
 #include "bridge/console/TFrmConsole.h"
@@ -79,77 +81,9 @@ qint64 Agora() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// Runs the event loop until the condition holds, sleeping between events.
-bool Aguardar(const std::function<bool()>& condicao, qint64 limiteMs) {
-    QTimer despertador;
-    despertador.start(20);
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return condicao();
-}
-
 void Dormir(qint64 ms) {
     Aguardar([] { return false; }, ms);
 }
-
-// A valid CPF made from nine digits.
-QString Cpf(int semente) {
-    QString digitos = QStringLiteral("%1").arg(100000000 + semente % 800000000, 9, 10, QChar(u'0'));
-    for (int peso = 10; peso <= 11; ++peso) {
-        int soma = 0;
-        for (int i = 0; i < digitos.size(); ++i)
-            soma += digitos.at(i).digitValue() * (peso - i);
-        const int resto = soma % 11;
-        digitos += QString::number(resto < 2 ? 0 : 11 - resto);
-    }
-    return digitos;
-}
-
-// One of the helper programs; it ends with the drill, also when the drill is killed.
-class Auxiliar {
-public:
-    bool Iniciar(const QString& programa, const QStringList& argumentos) {
-        Matar();
-        FSaida.clear();
-        FProcesso = std::make_unique<QProcess>();
-        FProcesso->setProcessChannelMode(QProcess::SeparateChannels);
-        FProcesso->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        FProcesso->start(programa, argumentos);
-        if (!FProcesso->waitForStarted(10000))
-            return false;
-        QElapsedTimer relogio;
-        relogio.start();
-        while (FSaida.count('\n') < 1 && relogio.elapsed() < 10000) {
-            FProcesso->waitForReadyRead(100);
-            FSaida += FProcesso->readAllStandardOutput();
-        }
-        return FSaida.contains('\n') && FProcesso->state() == QProcess::Running;
-    }
-    QString Linha(const QString& prefixo) {
-        if (FProcesso)
-            FSaida += FProcesso->readAllStandardOutput();
-        for (const QByteArray& linha : FSaida.split('\n')) {
-            const QString texto = QString::fromUtf8(linha).trimmed();
-            if (texto.startsWith(prefixo))
-                return texto.mid(prefixo.size()).trimmed();
-        }
-        return {};
-    }
-    void Matar() {
-        if (FProcesso && FProcesso->state() != QProcess::NotRunning) {
-            FProcesso->kill();
-            FProcesso->waitForFinished(5000);
-        }
-        FProcesso.reset();
-    }
-    ~Auxiliar() { Matar(); }
-
-private:
-    std::unique_ptr<QProcess> FProcesso;
-    QByteArray FSaida;
-};
 
 // The customers, on a thread of their own: they write through the simulator's HTTP interface, read the bot's
 // sends from its record of actions and pay at the double as soon as the charge arrives. Every text the bot
@@ -234,7 +168,7 @@ private:
         if (c.passo == 1)
             mensagem = QStringLiteral("Cliente Treino %1 Silva").arg(c.semente);
         else if (c.passo == 2)
-            mensagem = Cpf(c.semente);
+            mensagem = CpfValido(c.semente);
         c.enviadoEm = Agora();
         post(FSim, u"/api/cliente/mensagem"_s,
              QJsonObject{{u"telefone"_s, c.telefone},
@@ -421,8 +355,8 @@ private:
 
     Opcoes FOpcoes;
     std::unique_ptr<TestDatabase> FBanco;
-    Auxiliar FPspProcesso;
-    Auxiliar FSimProcesso;
+    ProgramaAuxiliar FPspProcesso;
+    ProgramaAuxiliar FSimProcesso;
     QUrl FPsp;
     QUrl FSim;
     quint16 FPortaSim = 0;

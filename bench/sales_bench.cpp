@@ -1,20 +1,28 @@
 // Sales through the whole program: the real window, bridge, browser and service in this process, the WhatsApp
 // Web simulator and the payment provider double as programs of their own (so their memory is not counted
-// here), and the private MariaDB server. Twenty customers buy at once; each finished customer is replaced by
-// a new, distinct one. Prints sales per minute, the bot's reply latency (median and 99th percentile), the
-// longest stall of the GUI thread in each phase (login, selling, customers leaving) beside its 50 ms goal,
-// and the resident memory of this process (and of the browser's own processes) at each milestone of
-// purchases.
+// here), and the private MariaDB server. Twenty customers buy at once, each in a chat of their own; a
+// customer buys again in the same conversation, as a returning customer does, and after a few purchases
+// leaves for a new, distinct one. Prints sales per minute, the bot's reply latency (median and 99th
+// percentile), the longest stall of the GUI thread in each phase (login, selling, customers leaving) beside
+// its 50 ms goal, and the resident memory of this process (and of the browser's own processes) at each
+// milestone of purchases.
 //
-//   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--inatividade 10000]
-//               [--pix-intervalo 500] [--pix-espacamento 1]
+//   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--compras-por-cliente 10]
+//               [--inatividade 10000] [--pix-intervalo 500] [--pix-espacamento 1]
 //
 // Build in Release. The payment polling periods default to fast values so thousands of purchases finish in
-// reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing. A finished
-// customer's conversation holds its slot until its idle time runs out, so the idle time bounds the sales per
-// minute (20 slots / (a purchase + the idle time)); it must stay above the script's monitor period (3 s) plus
-// a reply's way through the browser and a customer's second, or conversations end mid-purchase.
+// reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing. What bounds
+// the sales per minute: the program serves 20 conversations at once, and a conversation ends only when its
+// idle time runs out, so a customer who leaves holds a slot for that long. A customer therefore buys several
+// times in one conversation (a new one only every --compras-por-cliente purchases). The idle time only has to
+// outlast a reply's way through the browser plus a customer's second, and the wait from the payment to the
+// entrance code: unread chats are reported at once, so 5 s does on a quiet machine; the default keeps room
+// for a loaded one, where a conversation ended mid-purchase leaves its customer waiting until they give up.
+// Customers write as soon as the reply is in and the clock has reached the next second (WhatsApp's time
+// stamps are in seconds, and the bot takes a second message with the same stamp for a repetition).
 #include "Vigia.h"
+#include "bench/BenchComum.h"
+#include "bench/ProgramaAuxiliar.h"
 
 #include "app/TAplicacao.h"
 #include "app/TfrmPrincipal.h"
@@ -54,13 +62,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A person does not answer within the second of their previous message.
-constexpr qint64 kIntervaloHumanoMs = 1100;
+// A customer's message is stamped when the simulator takes it, in whole seconds; one written a little after
+// the next second begins (by the same clock) gets a later stamp.
+constexpr qint64 kMargemSegundoMs = 20;
+// Until the simulator has taken a message, its stamp is unknown: look again this often.
+constexpr int kReverMs = 20;
 
 struct Opcoes {
     int clientes = 20;
     int compras = 5000;
     QList<int> marcos{1000, 5000};
+    int comprasPorCliente = 10;
     int inatividadeMs = 10000;
     int pixIntervaloMs = 500;
     int pixEspacamentoMs = 1;
@@ -104,19 +116,6 @@ qint64 RssDescendentesKb() {
     return total;
 }
 
-// A valid CPF made from nine digits.
-QString Cpf(int semente) {
-    QString digitos = QStringLiteral("%1").arg(100000000 + semente % 800000000, 9, 10, QChar(u'0'));
-    for (int peso = 10; peso <= 11; ++peso) {
-        int soma = 0;
-        for (int i = 0; i < digitos.size(); ++i)
-            soma += digitos.at(i).digitValue() * (peso - i);
-        const int resto = soma % 11;
-        digitos += QString::number(resto < 2 ? 0 : 11 - resto);
-    }
-    return digitos;
-}
-
 qint64 Percentil(std::vector<qint64> valores, double p) {
     if (valores.empty())
         return 0;
@@ -124,46 +123,6 @@ qint64 Percentil(std::vector<qint64> valores, double p) {
     const auto i = static_cast<size_t>(p * static_cast<double>(valores.size() - 1) + 0.5);
     return valores[std::min(i, valores.size() - 1)];
 }
-
-// One of the helper programs, started with its arguments; its first line of output is its address.
-class Auxiliar {
-public:
-    bool Iniciar(const QString& programa, const QStringList& argumentos) {
-        FProcesso.setProcessChannelMode(QProcess::SeparateChannels);
-        // The helper ends with the benchmark, also when the benchmark is killed.
-        FProcesso.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        FProcesso.start(programa, argumentos);
-        if (!FProcesso.waitForStarted(10000))
-            return false;
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!FSaida.contains('\n') && relogio.elapsed() < 10000) {
-            FProcesso.waitForReadyRead(100);
-            FSaida += FProcesso.readAllStandardOutput();
-        }
-        return FSaida.contains('\n');
-    }
-    QString Linha(const QString& prefixo) {
-        FSaida += FProcesso.readAllStandardOutput();
-        for (const QByteArray& linha : FSaida.split('\n')) {
-            const QString texto = QString::fromUtf8(linha).trimmed();
-            if (texto.startsWith(prefixo))
-                return texto.mid(prefixo.size()).trimmed();
-        }
-        return {};
-    }
-    ~Auxiliar() {
-        if (FProcesso.state() != QProcess::NotRunning) {
-            FProcesso.terminate();
-            if (!FProcesso.waitForFinished(5000))
-                FProcesso.kill();
-        }
-    }
-
-private:
-    QProcess FProcesso;
-    QByteArray FSaida;
-};
 
 // The customers, on a thread of their own: they write through the simulator's HTTP interface, read what the
 // page sent from its record of actions, and pay at the double as soon as the charge arrives.
@@ -207,15 +166,17 @@ private:
         QString telefone;
         int passo = 0;
         qint64 enviadoEm = 0; // ms since the epoch
+        qint64 aceitoEm = 0;  // when the simulator answered for the last message (0: not yet)
         qint64 pagoEm = 0;
         int semente = 0;
+        int compras = 0;
     };
 
     static const QList<std::pair<QString, QString>>& Roteiro() {
         static const QList<std::pair<QString, QString>> roteiro{
             {u"oi"_s, u"Identifiquei que você é novo aqui."_s},
             {QString(), u"Agora, por favor digite seu CPF"_s}, // the name
-            {QString(), u"Por favor *escolha*"_s},             // the CPF
+            {QString(), u"Por favor *escolha*"_s},             // the CPF, or a returning customer's greeting
             {u"1"_s, u"Digite o *CODIGO*"_s},
             {u"1"_s, u"Agora, digite a quantidade desejada"_s},
             {u"1"_s, u"*TOTAL*"_s},
@@ -232,12 +193,20 @@ private:
         escrever(c.telefone + u"@c.us"_s);
     }
 
+    // Never two messages of one customer within the same second of the simulator's clock: the next one goes
+    // once the simulator has taken the last and its second is over.
+    qint64 esperaPeloSegundo(const Cliente& c) const {
+        if (c.enviadoEm == 0)
+            return 0;
+        if (c.aceitoEm == 0)
+            return kReverMs;
+        const qint64 proximo = (c.aceitoEm / 1000 + 1) * 1000 + kMargemSegundoMs;
+        return std::max<qint64>(0, proximo - QDateTime::currentMSecsSinceEpoch());
+    }
+
     void escrever(const QString& chat) {
         Cliente& c = FClientes[chat];
-        // Like a person, never twice within one second: WhatsApp's time stamps are in seconds, and the bot
-        // takes a second message with the same stamp for a repetition.
-        const qint64 espera = c.enviadoEm + kIntervaloHumanoMs - QDateTime::currentMSecsSinceEpoch();
-        if (c.enviadoEm > 0 && espera > 0) {
+        if (const qint64 espera = esperaPeloSegundo(c); espera > 0) {
             QTimer::singleShot(espera, this, [this, chat] {
                 if (FClientes.contains(chat))
                     escrever(chat);
@@ -249,21 +218,28 @@ private:
         if (c.passo == 1)
             mensagem = QStringLiteral("Cliente Bench %1 Silva").arg(c.semente);
         else if (c.passo == 2)
-            mensagem = Cpf(c.semente);
+            mensagem = c.compras > 0 ? u"oi"_s : CpfValido(c.semente);
         c.enviadoEm = QDateTime::currentMSecsSinceEpoch();
-        post(FSim, u"/api/cliente/mensagem"_s,
-             QJsonObject{{u"telefone"_s, c.telefone},
-                         {u"nome"_s, QStringLiteral("Bench %1").arg(c.semente)},
-                         {u"texto"_s, mensagem}});
+        c.aceitoEm = 0;
+        QNetworkReply* resposta = post(FSim, u"/api/cliente/mensagem"_s,
+                                       QJsonObject{{u"telefone"_s, c.telefone},
+                                                   {u"nome"_s, QStringLiteral("Bench %1").arg(c.semente)},
+                                                   {u"texto"_s, mensagem}});
+        connect(resposta, &QNetworkReply::finished, this, [this, chat, enviadoEm = c.enviadoEm] {
+            auto it = FClientes.find(chat);
+            if (it != FClientes.end() && it->enviadoEm == enviadoEm)
+                it->aceitoEm = QDateTime::currentMSecsSinceEpoch();
+        });
     }
 
-    void post(const QUrl& base, const QString& caminho, const QJsonObject& corpo = {}) {
+    QNetworkReply* post(const QUrl& base, const QString& caminho, const QJsonObject& corpo = {}) {
         QUrl url = base;
         url.setPath(caminho);
         QNetworkRequest pedido(url);
         pedido.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
         QNetworkReply* resposta = FRede->post(pedido, QJsonDocument(corpo).toJson(QJsonDocument::Compact));
         connect(resposta, &QNetworkReply::finished, resposta, &QObject::deleteLater);
+        return resposta;
     }
 
     void lerAcoes() {
@@ -303,10 +279,21 @@ private:
                 return;
             FResultado.aprovacoes.push_back(quando - c.pagoEm);
             ++FResultado.compras;
-            FClientes.erase(it);
+            ++c.compras;
             emit CompraConcluida(FResultado.compras);
-            if (FSementes - FResultado.desistencias < FOpcoes.compras)
-                novoCliente();
+            const int aCaminho =
+                static_cast<int>(FClientes.size()) - 1; // purchases under way besides this one
+            if (FResultado.compras + aCaminho >= FOpcoes.compras) {
+                FClientes.erase(it); // enough purchases under way: this customer leaves
+                return;
+            }
+            if (c.compras < FOpcoes.comprasPorCliente) {
+                c.passo = 2; // buys again: greeting, product list, product, quantity, summary, payment
+                escrever(chat);
+                return;
+            }
+            FClientes.erase(it);
+            novoCliente();
             return;
         }
         if (!texto.contains(Roteiro().at(c.passo).second))
@@ -373,13 +360,15 @@ bool LerOpcoes(Opcoes& opcoes) {
     const QCommandLineOption compras(u"compras"_s, u"purchases in all"_s, u"n"_s, u"5000"_s);
     const QCommandLineOption marcos(u"marcos"_s, u"purchases at which memory is printed"_s, u"lista"_s,
                                     u"1000,5000"_s);
+    const QCommandLineOption porCliente(
+        u"compras-por-cliente"_s, u"purchases of one customer before a new one comes"_s, u"n"_s, u"10"_s);
     const QCommandLineOption inatividade(u"inatividade"_s, u"idle time of a conversation (ms)"_s, u"ms"_s,
                                          u"10000"_s);
     const QCommandLineOption intervalo(u"pix-intervalo"_s, u"payment polling period (ms)"_s, u"ms"_s,
                                        u"500"_s);
     const QCommandLineOption espacamento(u"pix-espacamento"_s, u"pause between status requests (ms)"_s,
                                          u"ms"_s, u"1"_s);
-    parser.addOptions({clientes, compras, marcos, inatividade, intervalo, espacamento});
+    parser.addOptions({clientes, compras, marcos, porCliente, inatividade, intervalo, espacamento});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return false;
@@ -389,10 +378,11 @@ bool LerOpcoes(Opcoes& opcoes) {
     opcoes.marcos.clear();
     for (const QString& m : parser.value(marcos).split(u','))
         opcoes.marcos.append(m.toInt());
+    opcoes.comprasPorCliente = parser.value(porCliente).toInt();
     opcoes.inatividadeMs = parser.value(inatividade).toInt();
     opcoes.pixIntervaloMs = parser.value(intervalo).toInt();
     opcoes.pixEspacamentoMs = parser.value(espacamento).toInt();
-    return opcoes.clientes > 0 && opcoes.compras > 0;
+    return opcoes.clientes > 0 && opcoes.compras > 0 && opcoes.comprasPorCliente > 0;
 }
 
 void EscreverPasta(const QString& pasta, TestDatabase& banco, const QUrl& psp, const QUrl& whatsapp,
@@ -413,18 +403,6 @@ void EscreverPasta(const QString& pasta, TestDatabase& banco, const QUrl& psp, c
     erp.WriteString(u"CHATBOT"_s, u"ENVIO HUMANO"_s, u"N"_s);
     TIniFile(QDir(pasta).filePath(u"ConfZEzuved.ini"_s))
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, whatsapp.toString());
-}
-
-// Runs the event loop until the condition holds, sleeping between events: a spinning loop here would take a
-// CPU from the browser and the program being measured.
-bool Aguardar(const std::function<bool()>& condicao, int limiteMs) {
-    QTimer despertador;
-    despertador.start(10);
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return condicao();
 }
 
 // The longest stall of the GUI thread in each phase, beside the goal (waits for a CPU taken off).
@@ -458,8 +436,8 @@ int Executar(const Opcoes& opcoes) {
         std::fprintf(stderr, "database: %s\n", qPrintable(banco.error()));
         return 1;
     }
-    Auxiliar psp;
-    Auxiliar simulador;
+    ProgramaAuxiliar psp;
+    ProgramaAuxiliar simulador;
     if (!psp.Iniciar(QStringLiteral(PSP_DOUBLE_PATH), {}) ||
         !simulador.Iniciar(QStringLiteral(WA_SIMULATOR_PATH), {})) {
         std::fprintf(stderr, "helpers did not start\n");
@@ -513,6 +491,8 @@ int Executar(const Opcoes& opcoes) {
         concluidas = total;
         if (!opcoes.marcos.contains(total))
             return;
+        // Reading /proc for every process is the benchmark's own work on this thread, not a stall of ours.
+        const Vigia::Pausa pausa(&vigia);
         const double minutos = static_cast<double>(clientela->Decorrido()) / 60000.0;
         std::printf("%6d purchases  %7.1f sales/min  memory: program %lld kB, browser processes %lld kB\n",
                     total, total / minutos, static_cast<long long>(RssKb(::getpid())),
@@ -533,6 +513,9 @@ int Executar(const Opcoes& opcoes) {
             clientela->deleteLater();
         },
         Qt::BlockingQueuedConnection);
+    // The last customers' conversations run out of idle time: closing notices and unpaid orders cancelled.
+    vigia.setFase(u"customers leaving"_s);
+    Aguardar([] { return false; }, opcoes.inatividadeMs + 3000);
     // The wait for the customers' thread below is the benchmark's own, not the program's: not watched.
     vigia.Parar();
     thread.quit();
