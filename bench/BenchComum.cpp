@@ -1,8 +1,6 @@
 #include "bench/BenchComum.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
+#include "tests/support/WaitFor.h"
 
 QString CpfValido(int semente) {
     QString digitos = QStringLiteral("%1").arg(100000000 + semente % 800000000, 9, 10, QChar(u'0'));
@@ -17,11 +15,5 @@ QString CpfValido(int semente) {
 }
 
 bool Aguardar(const std::function<bool()>& condicao, qint64 limiteMs) {
-    QTimer despertador;
-    despertador.start(10);
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return condicao();
+    return waitSleeping(condicao, limiteMs);
 }

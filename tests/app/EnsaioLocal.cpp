@@ -6,13 +6,13 @@
 #include "bridge/component/ZEzuved.h"
 #include "data/TArquivoConexao.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitFor.h"
 #include "tools/psp_double/TPspDouble.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSqlQuery>
-#include <QTimer>
 
 #include <utility>
 
@@ -30,14 +30,7 @@ TfrmPrincipal& EnsaioLocal::Janela() const {
 }
 
 bool EnsaioLocal::AguardarAte(const std::function<bool()>& condicao, int limiteMs) {
-    // Sleeps between events instead of spinning, so the program's other threads and processes get the CPU.
-    QTimer despertador;
-    despertador.start(10);
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return condicao();
+    return waitSleeping(condicao, limiteMs);
 }
 
 QString EnsaioLocal::Valor(const QString& sql) const {
