@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -77,6 +78,9 @@ public:
     void setOrder_id(const QString& value) { FOrder_id = value; }
     const QString& Cpf() const { return Fcpf; }
     void setCpf(const QString& value) { Fcpf = value; }
+    // When the dialogue last took this conversation up (UTC); invalid before the first time.
+    const QDateTime& UltimaInteracao() const { return FUltimaInteracao; }
+    void setUltimaInteracao(const QDateTime& value) { FUltimaInteracao = value; }
 
     // Restarts the idle countdown while the conversation is new or in service.
     void ReiniciarTimer();
@@ -112,4 +116,5 @@ private:
     QString FQrCod;
     QString FOrder_id;
     QString Fcpf;
+    QDateTime FUltimaInteracao;
 };

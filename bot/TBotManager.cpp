@@ -5,6 +5,7 @@
 #include "bridge/records/TMessagesClass.h"
 #include "bridge/records/TSenderClass.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -190,6 +191,7 @@ TBotConversa* TBotManager::AtenderProximoEmEspera() {
 }
 
 void TBotManager::ProcessarInteracao(TBotConversa& conversa) {
+    conversa.setUltimaInteracao(QDateTime::currentDateTimeUtc());
     if (FOnInteracao)
         FOnInteracao(conversa);
 }

@@ -3,9 +3,7 @@
 #include "bot/TBotManager.h"
 #include "bot/dialogue/Etapas.h"
 
-QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
-                                           const QHash<QString, QDateTime>& ultimaMensagem,
-                                           const QDateTime& agora,
+QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager, const QDateTime& agora,
                                            const std::function<bool(int pedido)>& cobrancaConfirmada) {
     QList<TResumoConversa> lista;
     lista.reserve(static_cast<qsizetype>(manager.Conversas().size()));
@@ -24,7 +22,7 @@ QList<TResumoConversa> TResumoConversa::De(const TBotManager& manager,
             resumo.etapaTexto = QStringLiteral(u"PIX n\u00E3o confirmado");
         else
             resumo.etapaTexto = TextoEtapa(conversa->Etapa(), cobrada);
-        const QDateTime desde = ultimaMensagem.value(conversa->ID(), agora);
+        const QDateTime desde = conversa->UltimaInteracao().isValid() ? conversa->UltimaInteracao() : agora;
         resumo.minutosParado = static_cast<int>(desde.secsTo(agora) / 60);
         lista.append(resumo);
     }

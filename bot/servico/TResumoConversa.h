@@ -5,8 +5,6 @@
 #include <QMetaType>
 #include <QString>
 
-#include <QHash>
-
 #include <functional>
 
 class TBotManager;
@@ -24,11 +22,10 @@ struct TResumoConversa {
 
     bool operator==(const TResumoConversa&) const = default;
 
-    // The manager's conversations in opening order; ultimaMensagem gives, per chat id, when the customer last
-    // wrote (a conversation without an entry counts from agora). cobrancaConfirmada tells, by order number,
-    // whether WhatsApp confirmed the charge's messages; a charge it has not is not shown as sent.
-    static QList<TResumoConversa> De(const TBotManager& manager,
-                                     const QHash<QString, QDateTime>& ultimaMensagem, const QDateTime& agora,
+    // The manager's conversations in opening order; each is silent since the dialogue last took it up (one
+    // never taken up counts from agora). cobrancaConfirmada tells, by order number, whether WhatsApp
+    // confirmed the charge's messages; a charge it has not is not shown as sent.
+    static QList<TResumoConversa> De(const TBotManager& manager, const QDateTime& agora,
                                      const std::function<bool(int pedido)>& cobrancaConfirmada = {});
     // What a dialogue step asked the customer for, in the operator's words.
     static QString TextoEtapa(int etapa, bool pixEnviado);

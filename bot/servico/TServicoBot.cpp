@@ -10,9 +10,12 @@
 #include "data/TBotDAO.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
+
+#include <functional>
 
 namespace {
 
@@ -96,7 +99,8 @@ void TServicoBot::IniciarServico() {
     }
     if (!FManager) {
         FManager = std::make_unique<TBotManager>();
-        FManager->setOnInteracao([this](TBotConversa& conversa) { Interacao(conversa); });
+        // The manager hands every interaction straight to the dialogue.
+        FManager->setOnInteracao(std::bind_front(&TAtendimento::GestorInteracao, FAtendimento.get()));
         FManager->setOnErro([this](const QString& mensagem) { emit Aviso(mensagem); });
         FManager->setOnAviso([this](const QString& mensagem) { emit Aviso(mensagem); });
     }
@@ -109,15 +113,6 @@ void TServicoBot::IniciarServico() {
     FCobranca->ConfigurarConexao(1);
     emit Iniciado();
     AtualizarConversas();
-}
-
-void TServicoBot::Interacao(TBotConversa& conversa) {
-    const TSituacaoConversa situacao = conversa.Situacao();
-    if (situacao == TSituacaoConversa::saInativa || situacao == TSituacaoConversa::saFinalizada)
-        FUltimaMensagem.remove(conversa.ID());
-    else
-        FUltimaMensagem.insert(conversa.ID(), QDateTime::currentDateTimeUtc());
-    FAtendimento->GestorInteracao(conversa);
 }
 
 void TServicoBot::AdministrarChatList(const std::shared_ptr<TChatList>& chats) {
@@ -169,15 +164,8 @@ void TServicoBot::AtualizarPainel() {
 void TServicoBot::AtualizarConversas() {
     if (!FManager)
         return;
-    // Ended conversations leave through the dialogue; anything else left behind is dropped here.
-    if (FUltimaMensagem.size() > static_cast<qsizetype>(FManager->Conversas().size()) * 2 + 64) {
-        QHash<QString, QDateTime> vivas;
-        for (const auto& conversa : FManager->Conversas())
-            vivas.insert(conversa->ID(), FUltimaMensagem.value(conversa->ID()));
-        FUltimaMensagem.swap(vivas);
-    }
     QList<TResumoConversa> conversas =
-        TResumoConversa::De(*FManager, FUltimaMensagem, QDateTime::currentDateTimeUtc(), [this](int pedido) {
+        TResumoConversa::De(*FManager, QDateTime::currentDateTimeUtc(), [this](int pedido) {
             return !FCobranca || FCobranca->CobrancaConfirmada(pedido);
         });
     if (conversas == FConversasEnviadas)
@@ -223,7 +211,6 @@ void TServicoBot::Encerrar() {
         FDao->DataModuleDestroy();
         FDao.reset();
     }
-    FUltimaMensagem.clear();
     if (aberto)
         emit Encerrado();
 }

@@ -6,7 +6,6 @@
 #include "bot/servico/TResumoConversa.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -81,7 +80,6 @@ signals:
     void Encerrado();
 
 private:
-    void Interacao(TBotConversa& conversa);
     void AtualizarConversas();
     void AtualizarCobrancas();
     void avisarErro(const QString& texto);
@@ -95,7 +93,6 @@ private:
     std::atomic<bool> FWhatsAppConectado{false};
     QTimer* FTimerPainel; // child
     TPainelCobrancas FPainelCobrancas;
-    QHash<QString, QDateTime> FUltimaMensagem;
     QList<TResumoConversa> FConversasEnviadas;
     QList<TResumoCobranca> FCobrancasEnviadas;
     bool FCobrancasJaEnviadas = false;
