@@ -3,6 +3,7 @@
 #include "bridge/common/TPageState.h"
 #include "bridge/common/TStatusType.h"
 #include "bridge/common/TypeHeader.h"
+#include "bridge/script/INotificationCenter.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,13 +11,11 @@
 #include <memory>
 
 class QObject;
-class TClassAllGroupContacts;
-class TClassPadrao;
 class TResultQRCodeClass;
-class TRetornoAllContacts;
 
-// What the browser console asks of the bridge component that owns it. Called on the GUI thread.
-class IConsoleOwner {
+// What the browser console asks of the bridge component that owns it; the answers of the page reach the
+// same component as its notification center. Called on the GUI thread.
+class IConsoleOwner : public INotificationCenter {
 public:
     virtual ~IConsoleOwner() = default;
 
@@ -31,15 +30,6 @@ public:
 
     // Raises OnAfterInjectJS.
     virtual void AfterInjectJS() = 0;
-    // The notification entry: a code, a text and an optional record that the receiver may keep.
-    virtual void Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
-                                          std::shared_ptr<TClassPadrao> PReturnClass) = 0;
-    virtual void Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) = 0;
-    // Answers the console hands straight to the application's events.
-    virtual void GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) = 0;
-    // Group members (Th_GetAllGroupContacts): their record is no TClassPadrao, so it comes this way.
-    virtual void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) = 0;
-    virtual void GetInviteGroup(const QString& PInvite) = 0;
     virtual bool HasGetQrCodeHandler() const = 0;
     // PSender: the console that read the code.
     virtual void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) = 0;

@@ -43,8 +43,7 @@ bool chromiumChecked = false;
 } // namespace
 
 TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
-    : QWidget(parent), FConfig(config), FRequests(*this), FDispatcher(*this),
-      FAnswers(new TConsoleAnswerQueue(this)) {
+    : QWidget(parent), FConfig(config), FRequests(*this), FDispatcher(*this) {
     FDirTemp = QDir::toNativeSeparators(QDir::tempPath());
     if (!FDirTemp.endsWith(QDir::separator()))
         FDirTemp += QDir::separator();
@@ -63,10 +62,8 @@ TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
     FLoadBound.setSingleShot(true);
     connect(&FLoadBound, &QTimer::timeout, this, &TFrmConsole::onLoadBoundPassed);
     FBackoff.setPeriods(FTimings.RecoveryIntervalMs, FTimings.RecoveryMaxIntervalMs);
-    // The page's console texts go to the answer queue and its answers to the dispatcher without passing
-    // through the console; it only opens and closes the queue with its events.
-    FAnswers->setOpen(FEventsAttached);
-    connect(FAnswers, &TConsoleAnswerQueue::AnswerReady, &FDispatcher, &TResponseDispatcher::Dispatch);
+    // The console only opens and closes the dispatcher with its events.
+    FDispatcher.setOpen(FEventsAttached);
 }
 
 TFrmConsole::~TFrmConsole() {
@@ -176,6 +173,7 @@ void TFrmConsole::setOwner(IConsoleOwner* owner) {
     if (owner && (!FConfig.Initialized() || !owner->ScriptReady()))
         throw EZEzuvedError(InjectText(TTextKey::Text_NoRuntimeObject));
     FOwner = owner;
+    FDispatcher.setNotificationCenter(owner);
 }
 
 QWebEnginePage* TFrmConsole::Page() const {
@@ -228,7 +226,7 @@ void TFrmConsole::Connect() {
 
 void TFrmConsole::setEventsAttached(bool attached) {
     FEventsAttached = attached;
-    FAnswers->setOpen(attached);
+    FDispatcher.setOpen(attached);
 }
 
 void TFrmConsole::createBrowser() {
@@ -247,7 +245,7 @@ void TFrmConsole::createBrowser() {
     connect(FPage, &QWebEnginePage::titleChanged, this, &TFrmConsole::onTitleChanged);
     connect(FPage, &QWebEnginePage::loadStarted, this, &TFrmConsole::onLoadStarted);
     connect(FPage, &QWebEnginePage::loadingChanged, this, &TFrmConsole::onLoadingChanged);
-    connect(FPage, &TConsolePage::consoleMessage, FAnswers, &TConsoleAnswerQueue::Post);
+    connect(FPage, &TConsolePage::consoleMessage, &FDispatcher, &TResponseDispatcher::Post);
     connect(FPage, &QWebEnginePage::newWindowRequested, this, &TFrmConsole::onNewWindow);
     connect(FPage, &QWebEnginePage::renderProcessTerminated, this, &TFrmConsole::onRenderProcessTerminated);
     FRenderStarted = false;
@@ -469,9 +467,7 @@ void TFrmConsole::ReleaseConnection() {
 
 void TFrmConsole::SendNotificationCenterDirect(TTypeHeader PTypeHeader,
                                                std::shared_ptr<TClassPadrao> PRecord) {
-    FHeaderAtual = PTypeHeader;
-    if (FOwner)
-        FOwner->Int_OnNotificationCenter(PTypeHeader, QString(), std::move(PRecord));
+    FDispatcher.SendNotificationCenterDirect(PTypeHeader, std::move(PRecord));
 }
 
 void TFrmConsole::SetZoom(int level) {
@@ -789,16 +785,6 @@ void TFrmConsole::finishClose() {
 
 // ---- Effects of the answers -----------------------------------------------------------------------------
 
-void TFrmConsole::Notify(TTypeHeader PTypeHeader, std::shared_ptr<TClassPadrao> PRecord) {
-    SendNotificationCenterDirect(PTypeHeader, std::move(PRecord));
-}
-
-void TFrmConsole::NotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
-                                     std::shared_ptr<TClassPadrao> PRecord) {
-    if (FOwner)
-        FOwner->Int_OnNotificationCenter(PTypeHeader, PValue, std::move(PRecord));
-}
-
 void TFrmConsole::ErrorInternal(const QString& PError, const QString& PInfoAdc) {
     if (FOwner)
         FOwner->Int_OnErroInterno(PError, PInfoAdc);
@@ -806,20 +792,4 @@ void TFrmConsole::ErrorInternal(const QString& PError, const QString& PInfoAdc) 
 
 void TFrmConsole::HideQrWindow() {
     FrmQRCode->hide();
-}
-
-void TFrmConsole::GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) {
-    if (FOwner)
-        FOwner->GetAllContactList(std::move(PContacts));
-}
-
-void TFrmConsole::GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) {
-    FHeaderAtual = T::Th_GetAllGroupContacts;
-    if (FOwner)
-        FOwner->GetAllGroupContacts(std::move(PContacts));
-}
-
-void TFrmConsole::GetInviteGroup(const QString& PInvite) {
-    if (FOwner)
-        FOwner->GetInviteGroup(PInvite);
 }

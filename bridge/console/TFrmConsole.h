@@ -7,7 +7,6 @@
 #include "bridge/component/IConsole.h"
 #include "bridge/script/IConsoleEffects.h"
 #include "bridge/script/IScriptRunner.h"
-#include "bridge/script/TConsoleAnswerQueue.h"
 #include "bridge/script/TResponseDispatcher.h"
 #include "bridge/script/TScriptRequests.h"
 
@@ -105,7 +104,7 @@ public:
     // State, for the component's status and for tests.
     int PaginaId() const { return LPaginaId; }
     int Zoom() const { return Fzoom; }
-    TTypeHeader HeaderAtual() const { return FHeaderAtual; }
+    TTypeHeader HeaderAtual() const { return FDispatcher.HeaderAtual(); }
     TFormQrCodeType FormType() const { return FFormType; }
     bool MonitorLowBattry() const { return FMonitorLowBattry; }
     TFrmQRCode* FormQrCode() const { return FrmQRCode; }
@@ -162,17 +161,12 @@ private:
     void closeAfterDestroying();
     void finishClose();
 
+    // The owner's error entry, when there is an owner.
+    void ErrorInternal(const QString& PError, const QString& PInfoAdc);
+
     // IConsoleEffects
-    void Notify(TTypeHeader PTypeHeader, std::shared_ptr<TClassPadrao> PRecord) override;
-    bool HasNotificationCenter() const override { return FOwner != nullptr; }
-    void NotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
-                            std::shared_ptr<TClassPadrao> PRecord) override;
-    void ErrorInternal(const QString& PError, const QString& PInfoAdc) override;
     void HideQrWindow() override;
     void ConnectionLost() override;
-    void GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) override;
-    void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) override;
-    void GetInviteGroup(const QString& PInvite) override;
     void SetChatList(std::shared_ptr<TChatList> PChats) override { FChatList = std::move(PChats); }
 
     TCEFConfig& FConfig;
@@ -203,14 +197,13 @@ private:
     int FCountBattery = 0;
     int FCountBatteryMax = 18;
     TFormQrCodeType FFormType = TFormQrCodeType::Ft_Http;
-    TTypeHeader FHeaderAtual = TTypeHeader::Th_None;
     std::shared_ptr<TChatList> FChatList;
     bool FMonitorLowBattry = false;
     bool FEventsAttached = false;
 
     TScriptRequests FRequests;
+    // The page's console texts go straight to it, and its notifications straight to the owner.
     TResponseDispatcher FDispatcher;
-    TConsoleAnswerQueue* FAnswers = nullptr;
 
     // A number per page start: continuations of an older page stop.
     quint64 FPageGeneration = 0;

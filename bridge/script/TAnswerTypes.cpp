@@ -20,7 +20,9 @@
 #include "bridge/records/TReturnIncomingCall.h"
 #include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/script/IConsoleEffects.h"
+#include "bridge/script/INotificationCenter.h"
 #include "bridge/script/TConsoleAnswer.h"
+#include "bridge/script/TResponseDispatcher.h"
 #include "bridge/script/TScriptRequests.h"
 
 #include <array>
@@ -39,59 +41,63 @@ template <class R> std::shared_ptr<R> recordAs(const TConsoleAnswer& answer) {
     return std::static_pointer_cast<R>(answer.Record);
 }
 
-// ---- How the console hands an answer on -----------------------------------------------------------------
+// ---- How the dispatcher hands an answer on ---------------------------------------------------------------
 
 // SendNotificationCenterDirect with the record.
-void notify(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    effects.Notify(answer.Type(), recordAs<TClassPadrao>(answer));
+void notify(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    dispatcher.SendNotificationCenterDirect(answer.Type(), recordAs<TClassPadrao>(answer));
 }
 
-// The owner's notification entry called directly with the record's result text.
-void callbackWithText(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    if (!effects.HasNotificationCenter())
-        return;
-    const auto record = recordAs<TClassPadraoString>(answer);
-    effects.NotificationCenter(answer.Type(), record ? record->result : QString(), nullptr);
+// The notification center called directly (the current header stays as it is) with the record's result text.
+void callbackWithText(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    if (INotificationCenter* center = dispatcher.NotificationCenter()) {
+        const auto record = recordAs<TClassPadraoString>(answer);
+        center->Int_OnNotificationCenter(answer.Type(), record ? record->result : QString(), nullptr);
+    }
 }
 
 // ... with an empty text and the record.
-void callbackWithRecord(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    if (effects.HasNotificationCenter())
-        effects.NotificationCenter(answer.Type(), QString(), recordAs<TClassPadrao>(answer));
+void callbackWithRecord(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    if (INotificationCenter* center = dispatcher.NotificationCenter())
+        center->Int_OnNotificationCenter(answer.Type(), QString(), recordAs<TClassPadrao>(answer));
 }
 
-void allContacts(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    effects.GetAllContactList(recordAs<TRetornoAllContacts>(answer));
+void allContacts(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    if (INotificationCenter* center = dispatcher.NotificationCenter())
+        center->GetAllContactList(recordAs<TRetornoAllContacts>(answer));
 }
 
 // The chat answers end the chat request in progress.
-void unreadMessages(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    notify(effects, answer);
-    effects.Requests().setGettingChats(false);
+void unreadMessages(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    notify(dispatcher, answer);
+    dispatcher.Effects().Requests().setGettingChats(false);
 }
 
-void allChats(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    effects.SetChatList(recordAs<TChatList>(answer));
-    unreadMessages(effects, answer);
+void allChats(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    dispatcher.Effects().SetChatList(recordAs<TChatList>(answer));
+    unreadMessages(dispatcher, answer);
 }
 
-void groupContacts(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    effects.GetAllGroupContacts(recordAs<TClassAllGroupContacts>(answer));
+void groupContacts(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    dispatcher.setHeaderAtual(T::Th_GetAllGroupContacts);
+    if (INotificationCenter* center = dispatcher.NotificationCenter())
+        center->GetAllGroupContacts(recordAs<TClassAllGroupContacts>(answer));
 }
 
 // Both QR answers reach the owner as the web one, without a record.
-void qrCode(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    effects.ProcessQrCode(recordAs<TQrCodeClass>(answer));
-    effects.Notify(T::Th_GetQrCodeWEB, nullptr);
+void qrCode(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    dispatcher.Effects().ProcessQrCode(recordAs<TQrCodeClass>(answer));
+    dispatcher.SendNotificationCenterDirect(T::Th_GetQrCodeWEB, nullptr);
 }
 
-void changeConnect(IConsoleEffects& effects, const TConsoleAnswer& answer) {
+void changeConnect(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
     if (!recordAs<TOnChangeConnect>(answer)->result)
-        effects.ConnectionLost();
+        dispatcher.Effects().ConnectionLost();
 }
 
-void inviteLink(IConsoleEffects& effects, const TConsoleAnswer& answer) {
-    effects.GetInviteGroup(answer.ResultText());
+void inviteLink(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    if (INotificationCenter* center = dispatcher.NotificationCenter())
+        center->GetInviteGroup(answer.ResultText());
 }
 
 // ---- The table --------------------------------------------------------------------------------------------

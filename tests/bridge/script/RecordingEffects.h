@@ -5,34 +5,38 @@
 #include "bridge/records/TQrCodeClass.h"
 #include "bridge/records/TRetornoAllContacts.h"
 #include "bridge/script/IConsoleEffects.h"
+#include "bridge/script/INotificationCenter.h"
+#include "bridge/script/TResponseDispatcher.h"
 #include "bridge/script/TScriptRequests.h"
 
 #include "CapturingRunner.h"
 
 #include <QStringList>
 
-// Records what the dispatcher does, one readable line per effect, and keeps the records it hands over.
-class RecordingEffects : public IConsoleEffects {
+// Records what the dispatcher does, to the console and to the notification center, one readable line per
+// effect, and keeps the records it hands over. A notification that became the dispatcher's current header
+// (SendNotificationCenterDirect) reads "notify", one the center got directly reads "callback".
+class RecordingEffects : public IConsoleEffects, public INotificationCenter {
 public:
-    void Notify(TTypeHeader type, std::shared_ptr<TClassPadrao> record) override {
-        lines << QStringLiteral("notify %1 %2").arg(TypeHeaderName(type), nameOf(record.get()));
+    // Dispatchers made by the tests: the center is this recorder unless callbackAssigned is cleared.
+    void attach(TResponseDispatcher& dispatcher) {
+        FDispatcher = &dispatcher;
+        dispatcher.setNotificationCenter(callbackAssigned ? this : nullptr);
+    }
+
+    // INotificationCenter
+    void Int_OnNotificationCenter(TTypeHeader type, const QString& value,
+                                  std::shared_ptr<TClassPadrao> record) override {
+        if (value.isEmpty() && FDispatcher && FDispatcher->HeaderAtual() == type)
+            lines << QStringLiteral("notify %1 %2").arg(TypeHeaderName(type), nameOf(record.get()));
+        else
+            lines << QStringLiteral("callback %1 \"%2\" %3")
+                         .arg(TypeHeaderName(type), value, nameOf(record.get()));
         records.push_back(record);
     }
-    bool HasNotificationCenter() const override { return callbackAssigned; }
-    void NotificationCenter(TTypeHeader type, const QString& value,
-                            std::shared_ptr<TClassPadrao> record) override {
-        lines
-            << QStringLiteral("callback %1 \"%2\" %3").arg(TypeHeaderName(type), value, nameOf(record.get()));
-        records.push_back(record);
-    }
-    void ErrorInternal(const QString& error, const QString& info) override {
+    void Int_OnErroInterno(const QString& error, const QString& info) override {
         lines << QStringLiteral("error \"%1\" \"%2\"").arg(error, info);
     }
-    void HideQrWindow() override { lines << QStringLiteral("hideQr"); }
-    void ProcessQrCode(std::shared_ptr<TQrCodeClass> qr) override {
-        lines << QStringLiteral("qr %1").arg(qr && qr->result ? qr->result->AQrCode : QStringLiteral("-"));
-    }
-    void ConnectionLost() override { lines << QStringLiteral("lost"); }
     void GetAllContactList(std::shared_ptr<TRetornoAllContacts> contacts) override {
         lines << QStringLiteral("contacts %1").arg(contacts->result.size());
     }
@@ -42,6 +46,13 @@ public:
     void GetInviteGroup(const QString& invite) override {
         lines << QStringLiteral("invite \"%1\"").arg(invite);
     }
+
+    // IConsoleEffects
+    void HideQrWindow() override { lines << QStringLiteral("hideQr"); }
+    void ProcessQrCode(std::shared_ptr<TQrCodeClass> qr) override {
+        lines << QStringLiteral("qr %1").arg(qr && qr->result ? qr->result->AQrCode : QStringLiteral("-"));
+    }
+    void ConnectionLost() override { lines << QStringLiteral("lost"); }
     void SetChatList(std::shared_ptr<TChatList> chats) override {
         lines << QStringLiteral("chatList %1").arg(chats->result.size());
         chatList = chats;
@@ -58,4 +69,7 @@ public:
     std::shared_ptr<TChatList> chatList;
     CapturingRunner runner;
     TScriptRequests requests{runner};
+
+private:
+    const TResponseDispatcher* FDispatcher = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "bridge/common/LogAdd.h"
 #include "bridge/records/TResponseConsoleMessage.h"
 #include "bridge/script/TConsoleAnswer.h"
-#include "bridge/script/TConsoleAnswerQueue.h"
 #include "bridge/script/TConsoleIntake.h"
 #include "bridge/script/TResponseDispatcher.h"
 #include "bridge/texts/TTranslatorInject.h"
@@ -95,6 +94,7 @@ TEST_F(IntakeTest, AHugeTextIsDroppedWithOneShortLogEntry) {
 TEST_F(IntakeTest, MalformedAndDeeplyNestedEnvelopesHaveNoEffect) {
     RecordingEffects effects;
     TResponseDispatcher dispatcher(effects);
+    effects.attach(dispatcher);
     const QStringList texts = {
         q("{\"name\":\"getAllChats\",\"result\":"),
         q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[{\\\"id\\\":"),
@@ -122,88 +122,95 @@ TEST_F(IntakeTest, AnUnknownAnswerIsReportedOnceAndLoggedAsUnknown) {
     const auto answer =
         TConsoleAnswer::FromConsoleText(q("{\"name\":\"qualquerCoisa\",\"result\":\"dados\"}"));
     ASSERT_NE(answer, nullptr);
-    TResponseDispatcher(effects).ExecuteCommandConsole(*answer);
+    TResponseDispatcher dispatcher(effects);
+    effects.attach(dispatcher);
+    dispatcher.ExecuteCommandConsole(*answer);
     EXPECT_EQ(effects.lines, QStringList{q("error \"Retorno JS.ABR não conhecido\" \"dados\"")});
     EXPECT_EQ(count(q("Classe Desconhecida")), 1);
 }
 
-TEST(ConsoleAnswerQueue, HandsAnswersBackInOrderOnTheOwnersThread) {
-    TConsoleAnswerQueue queue;
-    QStringList names;
+// A recorder that also notes the thread each notification arrives on.
+class ThreadRecordingEffects : public RecordingEffects {
+public:
+    void Int_OnNotificationCenter(TTypeHeader type, const QString& value,
+                                  std::shared_ptr<TClassPadrao> record) override {
+        threads << QThread::currentThread();
+        RecordingEffects::Int_OnNotificationCenter(type, value, std::move(record));
+    }
     QList<QThread*> threads;
-    QObject::connect(&queue, &TConsoleAnswerQueue::AnswerReady, &queue,
-                     [&](std::shared_ptr<const TConsoleAnswer> answer) {
-                         names << answer->Envelope->Name;
-                         threads << QThread::currentThread();
-                     });
+};
+
+TEST(ConsoleAnswers, PostedTextsAreHandedOnInOrderOnTheDispatchersThread) {
+    ThreadRecordingEffects effects;
+    TResponseDispatcher dispatcher(effects);
+    effects.attach(dispatcher);
     QStringList sent;
     for (int i = 0; i < 300; ++i) {
-        const QString name = QStringLiteral("n%1").arg(i);
         // big and small answers mixed, and texts the intake drops in between
-        const QString filler(i % 7 == 0 ? 200000 : 10, u'a');
-        queue.Post(q("{\"name\":\"") + name + q("\",\"result\":\"") + filler + q("\"}"));
-        queue.Post(q("not an answer"));
-        sent << name;
+        const QString level = QStringLiteral("%1").arg(i) + QString(i % 7 == 0 ? 200000 : 10, u'a');
+        dispatcher.Post(q("{\"name\":\"getBatteryLevel\",\"result\":\"{\\\"result\\\":\\\"") + level +
+                        q("\\\"}\"}"));
+        dispatcher.Post(q("not an answer"));
+        sent << QStringLiteral("callback Th_GetBatteryLevel \"%1\" -").arg(level);
     }
-    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
-    EXPECT_EQ(names, sent);
-    EXPECT_EQ(threads.count(QThread::currentThread()), threads.size());
+    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }));
+    EXPECT_EQ(effects.lines.filter(q("callback")), sent);
+    EXPECT_EQ(effects.threads.count(QThread::currentThread()), effects.threads.size());
 }
 
-// The answers a busy worker is still building when its queue goes away reach no one: not the receivers of the
-// queue, and not a new queue that comes to live at the same address, which a pointer kept by the worker would
-// reach.
-TEST(ConsoleAnswerQueue, GoingAwayWhileBusyDeliversNothingMore) {
-    QObject receiver; // outlives the queues
-    int toTheOld = 0;
-    int toTheNew = 0;
-    std::optional<TConsoleAnswerQueue> queue;
-    queue.emplace();
-    QObject::connect(&*queue, &TConsoleAnswerQueue::AnswerReady, &receiver,
-                     [&](std::shared_ptr<const TConsoleAnswer>) { ++toTheOld; });
+// The answers a busy worker is still building when its dispatcher goes away reach no one: not the center of
+// the dispatcher, and not a new dispatcher that comes to live at the same address, which a pointer kept by
+// the worker would reach.
+TEST(ConsoleAnswers, GoingAwayWhileBusyHandsNothingMoreOn) {
+    RecordingEffects toTheOld;
+    RecordingEffects toTheNew;
+    std::optional<TResponseDispatcher> dispatcher;
+    dispatcher.emplace(toTheOld);
+    toTheOld.attach(*dispatcher);
     const QString big = q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[") +
                         QStringList(QList<QString>(20000, q("{\\\"id\\\":\\\"1@c.us\\\"}"))).join(u',') +
                         q("]}\"}");
     for (int i = 0; i < 5; ++i)
-        queue->Post(big);
-    queue.reset();
-    queue.emplace(); // the same storage
-    QObject::connect(&*queue, &TConsoleAnswerQueue::AnswerReady, &receiver,
-                     [&](std::shared_ptr<const TConsoleAnswer>) { ++toTheNew; });
+        dispatcher->Post(big);
+    dispatcher.reset();
+    dispatcher.emplace(toTheNew); // the same storage
+    toTheNew.attach(*dispatcher);
     // Time for the old worker to finish its answers; anything it hands over ends the wait.
-    waitFor([&] { return toTheOld + toTheNew > 0 || queue->Pending() != 0; }, 5000);
-    EXPECT_EQ(toTheOld, 0);
-    EXPECT_EQ(toTheNew, 0);
-    EXPECT_EQ(queue->Pending(), 0);
+    waitFor(
+        [&] { return !toTheOld.records.empty() || !toTheNew.records.empty() || dispatcher->Pending() != 0; },
+        5000);
+    EXPECT_TRUE(toTheOld.records.empty());
+    EXPECT_TRUE(toTheNew.records.empty());
+    EXPECT_EQ(dispatcher->Pending(), 0);
 
-    queue->Post(q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[]}\"}"));
-    EXPECT_TRUE(waitFor([&] { return toTheNew == 1; })) << "the new queue answers its own messages";
-    EXPECT_EQ(queue->Pending(), 0);
+    dispatcher->Post(
+        q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[{\\\"id\\\":\\\"1@c.us\\\"}]}\"}"));
+    EXPECT_TRUE(waitFor([&] { return toTheNew.records.size() == 1; }))
+        << "the new dispatcher hands on its own texts";
+    EXPECT_EQ(dispatcher->Pending(), 0);
 }
 
-// The console closes its queue while its events are detached: texts posted then are dropped, and answers the
-// worker is still building then reach no one, also after it is opened again. Opened, the queue hands its
-// answers straight to the dispatcher.
-TEST(ConsoleAnswerQueue, AClosedQueueDropsItsTextsAndTheAnswersInProgress) {
+// The console closes its dispatcher while its events are detached: texts posted then are dropped, and answers
+// the worker is still building then reach no one, also after it is opened again.
+TEST(ConsoleAnswers, AClosedDispatcherDropsItsTextsAndTheAnswersInProgress) {
     RecordingEffects effects;
     TResponseDispatcher dispatcher(effects);
-    TConsoleAnswerQueue queue;
-    QObject::connect(&queue, &TConsoleAnswerQueue::AnswerReady, &dispatcher, &TResponseDispatcher::Dispatch);
+    effects.attach(dispatcher);
     const QString unread = q(R"({"name":"getUnreadMessages","result":"{\"result\":[{\"id\":\"1@c.us\"}]}"})");
 
-    queue.setOpen(false);
-    queue.Post(unread);
-    EXPECT_EQ(queue.Pending(), 0);
+    dispatcher.setOpen(false);
+    dispatcher.Post(unread);
+    EXPECT_EQ(dispatcher.Pending(), 0);
 
-    queue.setOpen(true);
-    queue.Post(unread);
-    queue.setOpen(false); // before the worker's answer is back
-    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    dispatcher.setOpen(true);
+    dispatcher.Post(unread);
+    dispatcher.setOpen(false); // before the worker's answer is back
+    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }));
     EXPECT_TRUE(effects.records.empty());
 
-    queue.setOpen(true);
-    queue.Post(unread);
-    ASSERT_TRUE(waitFor([&] { return queue.Pending() == 0; }));
+    dispatcher.setOpen(true);
+    dispatcher.Post(unread);
+    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }));
     ASSERT_EQ(effects.records.size(), 1u);
     EXPECT_NE(std::dynamic_pointer_cast<TChatList>(effects.records[0]), nullptr);
 }
@@ -211,6 +218,7 @@ TEST(ConsoleAnswerQueue, AClosedQueueDropsItsTextsAndTheAnswersInProgress) {
 TEST_F(IntakeTest, HalfAnEmojiDoesNotCostTheOtherMessagesOfItsAnswer) {
     RecordingEffects effects;
     TResponseDispatcher dispatcher(effects);
+    effects.attach(dispatcher);
     // What JSON.stringify writes for a text holding a lone surrogate, twice encoded like every answer.
     const QString text = q(R"({"name":"getUnreadMessages","result":"{\"result\":[)"
                            R"({\"id\":\"1@c.us\",\"messages\":[{\"body\":\"x\\ud83dy \\\\ud83d \\udc00\"}]},)"

@@ -29,8 +29,11 @@ QString env(const char* name, const char* result) {
 
 QStringList dispatch(const QString& text, RecordingEffects& effects) {
     const auto answer = TConsoleAnswer::FromConsoleText(text);
-    if (answer)
-        TResponseDispatcher(effects).ExecuteCommandConsole(*answer);
+    if (answer) {
+        TResponseDispatcher dispatcher(effects);
+        effects.attach(dispatcher);
+        dispatcher.ExecuteCommandConsole(*answer);
+    }
     return effects.lines;
 }
 
@@ -185,12 +188,15 @@ TEST(ResponseDispatcher, WrappedAnswersAreUnwrappedOnce) {
     EXPECT_EQ(TConsoleAnswer::Unwrapped(q("{\"result\":")), q(""));
 }
 
-TEST(ResponseDispatcher, WithoutACallbackTheCallbackRowsDoNothing) {
+// A console without an owner: the answers reach no one, but the console's own state still follows them.
+TEST(ResponseDispatcher, WithoutANotificationCenterOnlyTheConsolesOwnEffectsHappen) {
     RecordingEffects effects;
     effects.callbackAssigned = false;
+    effects.requests.GetAllChats();
     dispatch(env("getBatteryLevel", R"({"result":"87"})"), effects);
     dispatch(env("GetCheckIsConnected", R"({"result":true})"), effects);
     dispatch(env("getUnreadMessages", kChats), effects);
-    EXPECT_EQ(effects.lines, (QStringList{q("hideQr"), q("hideQr"), q("hideQr"),
-                                          q("notify Th_GetUnreadMessages TChatList")}));
+    dispatch(env("naoExiste", "algo"), effects);
+    EXPECT_EQ(effects.lines, (QStringList{q("hideQr"), q("hideQr"), q("hideQr")}));
+    EXPECT_FALSE(effects.requests.gettingChats());
 }
