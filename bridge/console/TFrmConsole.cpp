@@ -61,6 +61,8 @@ TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
     connect(&FShutdownWatchdog, &QTimer::timeout, this, &TFrmConsole::ForceBrowserDown);
     FLoadBound.setSingleShot(true);
     connect(&FLoadBound, &QTimer::timeout, this, &TFrmConsole::onLoadBoundPassed);
+    FReloadTimer.setSingleShot(true);
+    connect(&FReloadTimer, &QTimer::timeout, this, &TFrmConsole::reloadDue);
     FBackoff.setPeriods(FTimings.RecoveryIntervalMs, FTimings.RecoveryMaxIntervalMs);
     // The console only opens and closes the dispatcher with its events.
     FDispatcher.setOpen(FEventsAttached);
@@ -71,6 +73,7 @@ TFrmConsole::~TFrmConsole() {
     FTimerMonitoring.stop();
     FShutdownWatchdog.stop();
     FLoadBound.stop();
+    FReloadTimer.stop();
     ResetEvents();
     FrmQRCode->setPodeFechar(true);
     FrmQRCode->TimerGetQrCode().stop();
@@ -159,7 +162,7 @@ void TFrmConsole::changeEvent(QEvent* event) {
 }
 
 void TFrmConsole::closeEvent(QCloseEvent* event) {
-    if (FCanClose) {
+    if (FState == TConsoleState::Closed) {
         event->accept();
         return;
     }
@@ -194,7 +197,7 @@ void TFrmConsole::Form_Normal() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(1000, 605);
-    LPaginaId = 20;
+    LPaginaId = LoginSeen;
 }
 
 // ---- Browser --------------------------------------------------------------------------------------------
@@ -209,7 +212,7 @@ void TFrmConsole::Connect() {
         }
         Form_Start();
         SendNotificationCenterDirect(T::Th_Connecting);
-        setPageState(TPageState::Starting);
+        enter(TConsoleState::Starting);
         createBrowser();
         FConectado = FPage != nullptr;
     }
@@ -268,7 +271,7 @@ void TFrmConsole::createBrowser() {
 void TFrmConsole::checkBrowserStarted(quint64 generation) {
     // Only this page's start is judged: a process that came up and then crashed is the crash recovery's,
     // and a page made again since has its own check.
-    if (generation != FPageGeneration || !FConectado || !FPage || FClosing || FRenderStarted ||
+    if (generation != FPageGeneration || !FConectado || !FPage || closing() || FRenderStarted ||
         FPage->renderProcessPid() > 0)
         return;
     // The browser never came up (a slow machine after a reboot): it is made again, later and later.
@@ -278,17 +281,15 @@ void TFrmConsole::checkBrowserStarted(quint64 generation) {
 }
 
 void TFrmConsole::restartBrowser() {
-    if (loggedIn())
-        pageRestarted();
     destroyBrowser();
     LPaginaId = 0;
-    setPageState(TPageState::Failed);
+    enter(TConsoleState::Failed);
     const quint64 generation = FPageGeneration;
     QTimer::singleShot(static_cast<int>(FBackoff.NextDelayMs()), this, [this, generation] {
-        if (FClosing || !FConectado || FPage || generation != FPageGeneration)
+        if (closing() || !FConectado || FPage || generation != FPageGeneration)
             return;
         FBackoff.Attempted();
-        setPageState(TPageState::Starting);
+        enter(TConsoleState::Starting);
         createBrowser();
     });
 }
@@ -307,7 +308,6 @@ void TFrmConsole::destroyBrowser() {
     }
     FView = nullptr;
     FPage = nullptr;
-    FInjected = false;
     FLoadBound.stop();
     ++FPageGeneration;
 }
@@ -316,28 +316,22 @@ void TFrmConsole::onTitleChanged() {
     if (!FEventsAttached)
         return;
     ++LPaginaId;
-    if (LPaginaId > 3 && LPaginaId < 10) {
-        Form_Normal();
-        FRecovering = false;
-        setPageState(TPageState::LoggedIn);
-        if (FOwner)
-            SendNotificationCenterDirect(T::Th_Connected);
-    }
-    if (LPaginaId <= 3 && FFormType == TFormQrCodeType::Ft_Http)
+    if (LPaginaId > QrPageTitles && LPaginaId < LoginTitlesEnd)
+        enter(TConsoleState::LoggedIn);
+    if (LPaginaId <= QrPageTitles && FFormType == TFormQrCodeType::Ft_Http)
         SetZoom(-2);
 }
 
 void TFrmConsole::onLoadStarted() {
     // Every start of the page counts its titles again: a reload of the QR code page is no login.
-    const bool wasLoggedIn = loggedIn();
     ++FPageGeneration;
     LPaginaId = 0;
-    if (wasLoggedIn && FEventsAttached)
-        pageRestarted();
+    if (loggedIn() && FEventsAttached)
+        enter(TConsoleState::Reloading);
 }
 
 void TFrmConsole::onLoadingChanged(const QWebEngineLoadingInfo& info) {
-    if (!FEventsAttached || FClosing)
+    if (!FEventsAttached || closing())
         return;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -347,8 +341,8 @@ void TFrmConsole::onLoadingChanged(const QWebEngineLoadingInfo& info) {
         FLoadBound.stop();
         // Without four title changes by now the page asks for the QR code (a restored login follows soon).
         // Chromium's error page after a failed load is no QR code.
-        if (!loggedIn() && FPageState != TPageState::Failed)
-            setPageState(TPageState::QrCode);
+        if (FState == TConsoleState::Starting || FState == TConsoleState::Reloading)
+            enter(TConsoleState::QrCode);
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         FLoadBound.stop();
@@ -364,26 +358,70 @@ void TFrmConsole::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     const QString reason = QStringLiteral("%1 (%2)").arg(info.errorString()).arg(info.errorCode());
     LogAdd(QStringLiteral("the page did not load: ") + reason, QStringLiteral("ERROR TFrmConsole"));
     ErrorInternal(InjectText(TTextKey::Text_PageLoadError), reason);
-    if (loggedIn())
-        pageRestarted();
     LPaginaId = 0;
-    setPageState(TPageState::Failed);
+    enter(TConsoleState::Failed);
     requestReload();
 }
 
 void TFrmConsole::onLoadBoundPassed() {
-    if (!FEventsAttached || FClosing || !FPage)
+    if (!FEventsAttached || closing() || !FPage)
         return;
     LogAdd(QStringLiteral("the page's load did not end in %1 ms; loading it again").arg(FTimings.LoadBoundMs),
            QStringLiteral("ERROR TFrmConsole"));
     ErrorInternal(InjectText(TTextKey::Text_PageLoadError), InjectText(TTextKey::Text_PageLoadTimeOut));
-    if (loggedIn())
-        pageRestarted();
     LPaginaId = 0;
-    setPageState(TPageState::Failed);
+    enter(TConsoleState::Failed);
     // Stopped first: a reload issued while the load still hangs would be taken for the same load.
     FPage->triggerAction(QWebEnginePage::Stop);
     requestReload();
+}
+
+// ---- State machine --------------------------------------------------------------------------------------
+
+void TFrmConsole::enter(TConsoleState next) {
+    const TConsoleState previous = FState;
+    if (next == previous)
+        return;
+    FState = next;
+    // A page that starts again, or fails, after the login has lost it: the owner hears it once, and the
+    // login, the injection and the monitor follow as after a first start.
+    if (LoggedInState(previous) && (next == TConsoleState::Reloading || next == TConsoleState::Failed))
+        loginLost();
+    switch (next) {
+    case TConsoleState::Starting:
+        setPageState(TPageState::Starting);
+        break;
+    case TConsoleState::QrCode:
+        setPageState(TPageState::QrCode);
+        break;
+    case TConsoleState::LoggedIn:
+        Form_Normal();
+        setPageState(TPageState::LoggedIn);
+        if (FOwner)
+            SendNotificationCenterDirect(T::Th_Connected);
+        break;
+    case TConsoleState::Reloading:
+        setPageState(TPageState::Reloading);
+        break;
+    case TConsoleState::Failed:
+        setPageState(TPageState::Failed);
+        break;
+    case TConsoleState::Off:
+    case TConsoleState::Injecting:
+    case TConsoleState::Ready:
+    case TConsoleState::Closing:
+    case TConsoleState::Closed:
+        break; // the operator's page state stays as it was
+    }
+}
+
+void TFrmConsole::loginLost() {
+    LPaginaId = 0;
+    LogAdd(QStringLiteral("the page started again after login; waiting for the login"),
+           QStringLiteral("TFrmConsole"));
+    SendNotificationCenterDirect(T::Th_Connecting);
+    if (FConectado)
+        FTimerConnect.start();
 }
 
 void TFrmConsole::setPageState(TPageState state) {
@@ -409,12 +447,10 @@ void TFrmConsole::onRenderProcessTerminated(QWebEnginePage::RenderProcessTermina
                                             int exitCode) {
     LogAdd(QStringLiteral("the page's process ended (status %1, code %2)").arg(status).arg(exitCode),
            QStringLiteral("ERROR TFrmConsole"));
-    if (!FEventsAttached || FClosing)
+    if (!FEventsAttached || closing())
         return;
-    if (loggedIn())
-        pageRestarted();
     LPaginaId = 0;
-    setPageState(TPageState::Reloading);
+    enter(TConsoleState::Reloading);
     requestReload();
 }
 
@@ -518,7 +554,7 @@ void TFrmConsole::injectScript() {
         return generation == FPageGeneration && FConectado && FOwner;
     };
     ExecuteJSDir(FOwner->InjectScript().join(QLatin1Char('\n')));
-    FInjected = true;
+    enter(TConsoleState::Injecting);
     QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
         if (!samePage())
             return;
@@ -527,8 +563,10 @@ void TFrmConsole::injectScript() {
             return;
         StartMonitor(FOwner->SecondsMonitor());
         QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
-            if (samePage())
-                SendNotificationCenterDirect(T::Th_Initializing);
+            if (!samePage())
+                return;
+            enter(TConsoleState::Ready);
+            SendNotificationCenterDirect(T::Th_Initializing);
         });
     });
 }
@@ -636,47 +674,33 @@ void TFrmConsole::Int_FrmQRCodeClose() {
 
 // ---- Recovery -------------------------------------------------------------------------------------------
 
-void TFrmConsole::pageRestarted() {
-    FInjected = false;
-    LPaginaId = 0;
-    if (!FRecovering) {
-        FRecovering = true;
-        LogAdd(QStringLiteral("the page started again after login; waiting for the login"),
-               QStringLiteral("TFrmConsole"));
-        SendNotificationCenterDirect(T::Th_Connecting);
-    }
-    setPageState(TPageState::Reloading);
-    if (FConectado)
-        FTimerConnect.start();
-}
-
 void TFrmConsole::ConnectionLost() {
-    if (FClosing || !FConectado)
+    if (closing() || !FConectado)
         return;
     LogAdd(QStringLiteral("the page reports a lost connection; reloading"), QStringLiteral("TFrmConsole"));
     if (loggedIn())
-        pageRestarted();
+        enter(TConsoleState::Reloading);
     requestReload();
 }
 
 void TFrmConsole::requestReload() {
-    if (FReloadPending || !FConectado)
+    if (FReloadTimer.isActive() || !FConectado)
         return;
-    FReloadPending = true;
     // A page that keeps failing is reloaded less and less often.
-    QTimer::singleShot(static_cast<int>(FBackoff.NextDelayMs()), this, [this] {
-        FReloadPending = false;
-        if (!FPage || FClosing)
-            return;
-        FBackoff.Attempted();
-        // A page that failed shows Chromium's error page (or nothing): its own address is loaded again.
-        const bool failed = FPageState == TPageState::Failed;
-        setPageState(TPageState::Reloading);
-        if (FPage->url().isEmpty() || failed)
-            FPage->load(QUrl(FConfig.WhatsAppWebAddress()));
-        else
-            FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-    });
+    FReloadTimer.start(static_cast<int>(FBackoff.NextDelayMs()));
+}
+
+void TFrmConsole::reloadDue() {
+    if (!FPage || closing())
+        return;
+    FBackoff.Attempted();
+    // A page that failed shows Chromium's error page (or nothing): its own address is loaded again.
+    const bool failed = FState == TConsoleState::Failed;
+    enter(TConsoleState::Reloading);
+    if (FPage->url().isEmpty() || failed)
+        FPage->load(QUrl(FConfig.WhatsAppWebAddress()));
+    else
+        FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 // ---- Shutdown -------------------------------------------------------------------------------------------
@@ -696,6 +720,8 @@ void TFrmConsole::DisConnect() {
     }
     LPaginaId = 0;
     FConectado = false;
+    if (!closing())
+        enter(TConsoleState::Off);
     const quint64 chain = FCloseChain;
     QTimer::singleShot(10, this, [this, chain] {
         if (chain == FCloseChain)
@@ -704,24 +730,23 @@ void TFrmConsole::DisConnect() {
 }
 
 void TFrmConsole::browserClosed() {
-    FDisconnectedSent = true;
+    FEndHeard = TEndHeard::Disconnected;
     SendNotificationCenterDirect(T::Th_Disconnected);
     const quint64 chain = FCloseChain;
     QTimer::singleShot(150, this, [this, chain] {
         if (chain != FCloseChain)
             return;
-        FDestroyingSent = true;
+        FEndHeard = TEndHeard::Destroying;
         SendNotificationCenterDirect(T::Th_Destroying);
-        if (FClosing)
+        if (closing())
             closeAfterDestroying();
     });
 }
 
 void TFrmConsole::RequestClose() {
-    if (FClosing)
+    if (closing())
         return;
-    FClosing = true;
-    FCanClose = false;
+    enter(TConsoleState::Closing);
     FShutdownWatchdog.start(FTimings.ShutdownBoundMs);
     SendNotificationCenterDirect(T::Th_Disconnecting);
     ResetEvents();
@@ -746,10 +771,10 @@ void TFrmConsole::closeAfterDestroying() {
 }
 
 void TFrmConsole::ForceBrowserDown() {
-    if (FDestroySent)
+    if (FState == TConsoleState::Closed)
         return;
     ++FCloseChain; // the orderly steps still pending stop here
-    FClosing = true;
+    enter(TConsoleState::Closing);
     ResetEvents();
     FTimerConnect.stop();
     FTimerMonitoring.stop();
@@ -757,28 +782,28 @@ void TFrmConsole::ForceBrowserDown() {
     destroyBrowser();
     FConectado = false;
     LPaginaId = 0;
-    if (!FDisconnectedSent) {
-        FDisconnectedSent = true;
+    if (FEndHeard == TEndHeard::Nothing) {
+        FEndHeard = TEndHeard::Disconnected;
         SendNotificationCenterDirect(T::Th_Disconnected);
     }
-    if (!FDestroyingSent) {
-        FDestroyingSent = true;
+    if (FEndHeard == TEndHeard::Disconnected) {
+        FEndHeard = TEndHeard::Destroying;
         SendNotificationCenterDirect(T::Th_Destroying);
     }
     finishClose();
 }
 
 void TFrmConsole::finishClose() {
-    if (FDestroySent)
+    if (FState == TConsoleState::Closed)
         return;
     FShutdownWatchdog.stop();
     FTimerConnect.stop();
     FTimerMonitoring.stop();
-    FCanClose = true;
+    FReloadTimer.stop();
+    enter(TConsoleState::Closed);
     FrmQRCode->setPodeFechar(true);
     FrmQRCode->close();
     close();
-    FDestroySent = true;
     // The last step: the owner may drop the console when it hears it.
     SendNotificationCenterDirect(T::Th_Destroy);
 }

@@ -5,6 +5,7 @@
 #include "bridge/common/TRetryBackoff.h"
 #include "bridge/common/TypeHeader.h"
 #include "bridge/component/IConsole.h"
+#include "bridge/console/TConsoleState.h"
 #include "bridge/script/IConsoleEffects.h"
 #include "bridge/script/IScriptRunner.h"
 #include "bridge/script/TResponseDispatcher.h"
@@ -35,6 +36,9 @@ class TFrmQRCode;
 // the protocol. Every wait is a timer continuation with an upper bound. It lives on the GUI thread; it never
 // deletes itself (the component drops it after Th_Destroy).
 //
+// Its connection, login, injection, recovery and closing are one state machine (TConsoleState): every move
+// goes through enter(), which does what entering a state means.
+//
 // When the page crashes, reloads or reports a lost connection after login, the console brings it back by
 // itself: the page is reloaded (at most once per recovery interval), the owner hears Th_Connecting, and the
 // login, the injection, the monitor and Th_Initializing follow as after a first start. A browser that does
@@ -57,6 +61,13 @@ public:
         int LoadBoundMs = 90000;    // a load still going on after this long is stopped and tried again
         int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
     };
+
+    // The login is read off the page's title changes, counted in LPaginaId since the page's last start: the
+    // first ones are the QR code page's; the first change after them means logged in, and the count jumps
+    // past the window in which a login is recognised, so it is recognised once per start.
+    static constexpr int QrPageTitles = 3;
+    static constexpr int LoginTitlesEnd = 10; // a count from here on gives no login signal
+    static constexpr int LoginSeen = 20;      // the count once the login is seen
 
     explicit TFrmConsole(TCEFConfig& config, QWidget* parent = nullptr);
     ~TFrmConsole() override;
@@ -112,6 +123,7 @@ public:
     QWebEngineProfile* Profile() const { return FProfile; }
     const QString& DirTemp() const { return FDirTemp; }
     TPageState PageState() const { return FPageState; }
+    TConsoleState State() const { return FState; }
     // The lines of the memory hint shown over the version label.
     QString VersionHint() const;
 
@@ -149,12 +161,17 @@ private:
     void OnTimerGetQrCode();
     void Int_FrmQRCodeClose();
 
-    // Recovery after login.
-    bool loggedIn() const { return LPaginaId >= 20 || FInjected; }
-    void pageRestarted();
-    void requestReload();
-    void restartBrowser();
+    // The state machine: every move of the state goes through enter().
+    void enter(TConsoleState next);
+    bool loggedIn() const { return LoggedInState(FState); }
+    bool closing() const { return ClosingState(FState); }
+    void loginLost();
     void setPageState(TPageState state);
+
+    // Recovery.
+    void requestReload();
+    void reloadDue();
+    void restartBrowser();
 
     // Shutdown.
     void browserClosed();
@@ -187,9 +204,9 @@ private:
     QPointer<QWebEngineView> FView;
     QPointer<TConsolePage> FPage;
 
+    TConsoleState FState = TConsoleState::Off;
     int LPaginaId = 0;
     int Fzoom = 1;
-    bool FCanClose = false;
     QString FDirTemp;
     bool FConectado = false;
     QTimer FTimerConnect;
@@ -208,18 +225,14 @@ private:
     // A number per page start: continuations of an older page stop.
     quint64 FPageGeneration = 0;
     bool FRenderStarted = false; // this page's process has been up once
-    bool FInjected = false;
-    bool FRecovering = false;
-    bool FReloadPending = false;
     TRetryBackoff FBackoff;
+    QTimer FReloadTimer; // a reload is due when it fires
     QTimer FLoadBound;
     TPageState FPageState = TPageState::None;
 
-    // Shutdown.
-    bool FClosing = false;
-    bool FDisconnectedSent = false;
-    bool FDestroyingSent = false;
-    bool FDestroySent = false;
+    // What the owner has heard of the browser's end (never twice, also when the close is forced).
+    enum class TEndHeard : std::uint8_t { Nothing, Disconnected, Destroying };
+    TEndHeard FEndHeard = TEndHeard::Nothing;
     quint64 FCloseChain = 0; // continuations of the orderly close stop when it is forced
     QTimer FShutdownWatchdog;
 };

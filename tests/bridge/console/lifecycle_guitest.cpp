@@ -30,6 +30,8 @@ protected:
             30000))
             << owner.count(T::Th_Connected) << " logins, " << owner.afterInject << " injections";
         EXPECT_EQ(owner.count(T::Th_Initializing), owner.afterInject);
+        EXPECT_EQ(console->State(), TConsoleState::Ready);
+        EXPECT_EQ(console->PageState(), TPageState::LoggedIn);
         EXPECT_EQ(run(q("typeof window.WAPI")).toString(), q("object"));
         EXPECT_FALSE(owner.has(T::Th_ForceDisconnect));
         EXPECT_FALSE(owner.has(T::Th_Disconnected));
@@ -48,6 +50,7 @@ TEST_F(LifecycleTest, AnOrderlyCloseReportsEveryStepInOrder) {
     EXPECT_FALSE(console->Conectado());
     EXPECT_EQ(console->Page(), nullptr);
     EXPECT_FALSE(console->isVisible());
+    EXPECT_EQ(console->State(), TConsoleState::Closed);
     console->RequestClose(); // a second request changes nothing
     console->ForceBrowserDown();
     letRun(300);
@@ -90,6 +93,7 @@ TEST_F(LifecycleTest, ACrashedPageIsReloadedAndTheScriptInjectedAgain) {
     const qsizetype mark = owner.sequence().size();
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Server_Connecting; }, 10000));
+    EXPECT_FALSE(LoggedInState(console->State())) << "the login went with the page";
     expectRecovered(2);
     // (a late answer of the first start may come before it)
     const QStringList after = owner.sequence().mid(mark);
