@@ -14,7 +14,8 @@ class TBotDAO;
 
 // The attendance dialogue: decides from a conversation's situation, step and last answer which message the
 // bot sends next, and composes, records and sends it. Lives on the bot thread beside the data module; the
-// service (TServicoBot) owns it and hands it every interaction of the conversation manager (OnInteracao).
+// service (TServicoBot) owns it and wires it to the conversation manager, which hands it every interaction
+// itself (OnInteracao).
 class TAtendimento : public QObject, public IMensageiro {
     Q_OBJECT
 public:
