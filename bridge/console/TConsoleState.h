@@ -1,6 +1,9 @@
 #pragma once
 
+#include "bridge/common/TPageState.h"
+
 #include <cstdint>
+#include <optional>
 
 // Where the browser console stands: its connection, the login, the injection of the command script, the
 // recovery of a page that went away, and the closing. The console moves between them in one place
@@ -26,4 +29,22 @@ constexpr bool LoggedInState(TConsoleState state) {
 
 constexpr bool ClosingState(TConsoleState state) {
     return state == TConsoleState::Closing || state == TConsoleState::Closed;
+}
+
+// The operator's page state in a console state; none where it stays as it was.
+constexpr std::optional<TPageState> PageStateOf(TConsoleState state) {
+    switch (state) {
+    case TConsoleState::Starting:
+        return TPageState::Starting;
+    case TConsoleState::QrCode:
+        return TPageState::QrCode;
+    case TConsoleState::LoggedIn:
+        return TPageState::LoggedIn;
+    case TConsoleState::Reloading:
+        return TPageState::Reloading;
+    case TConsoleState::Failed:
+        return TPageState::Failed;
+    default:
+        return std::nullopt;
+    }
 }

@@ -387,32 +387,12 @@ void TFrmConsole::enter(TConsoleState next) {
     // login, the injection and the monitor follow as after a first start.
     if (LoggedInState(previous) && (next == TConsoleState::Reloading || next == TConsoleState::Failed))
         loginLost();
-    switch (next) {
-    case TConsoleState::Starting:
-        setPageState(TPageState::Starting);
-        break;
-    case TConsoleState::QrCode:
-        setPageState(TPageState::QrCode);
-        break;
-    case TConsoleState::LoggedIn:
+    if (next == TConsoleState::LoggedIn)
         Form_Normal();
-        setPageState(TPageState::LoggedIn);
-        if (FOwner)
-            SendNotificationCenterDirect(T::Th_Connected);
-        break;
-    case TConsoleState::Reloading:
-        setPageState(TPageState::Reloading);
-        break;
-    case TConsoleState::Failed:
-        setPageState(TPageState::Failed);
-        break;
-    case TConsoleState::Off:
-    case TConsoleState::Injecting:
-    case TConsoleState::Ready:
-    case TConsoleState::Closing:
-    case TConsoleState::Closed:
-        break; // the operator's page state stays as it was
-    }
+    if (const std::optional<TPageState> page = PageStateOf(next))
+        setPageState(*page);
+    if (next == TConsoleState::LoggedIn && FOwner)
+        SendNotificationCenterDirect(T::Th_Connected);
 }
 
 void TFrmConsole::loginLost() {
