@@ -30,6 +30,7 @@ public:
 
     // Raises OnAfterInjectJS.
     virtual void AfterInjectJS() = 0;
+    // A listener waits for the codes (the component's OnGetQrCode is connected): Ft_None needs one.
     virtual bool HasGetQrCodeHandler() const = 0;
     // PSender: the console that read the code.
     virtual void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) = 0;

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <array>
 #include <optional>
@@ -49,12 +50,7 @@ IConsole* FrmConsole() {
     return processConsole;
 }
 
-ZEzuved::ZEzuved(TCEFConfig& runtime, QObject* owner)
-    : ZEzuvedOperations(owner), OnLowBattery([this](bool assigned) {
-          if (FConsole)
-              FConsole->setMonitorLowBattry(assigned);
-      }),
-      FRuntime(runtime) {
+ZEzuved::ZEzuved(TCEFConfig& runtime, QObject* owner) : ZEzuvedOperations(owner), FRuntime(runtime) {
     FDestroyTimer.setSingleShot(true);
     FDestroyTimer.setInterval(DestroyConsoleDelayMs);
     connect(&FDestroyTimer, &QTimer::timeout, this, &ZEzuved::onDestroyConsole);
@@ -197,7 +193,8 @@ bool ZEzuved::ConsolePronto() {
                 FConsoleAlive = true;
                 processConsole = FConsole.get();
                 FConsole->setOwner(this);
-                FConsole->setMonitorLowBattry(static_cast<bool>(OnLowBattery));
+                FLowBatteryQueries = listened(&ZEzuved::OnLowBattery);
+                FConsole->setMonitorLowBattry(FLowBatteryQueries);
                 FConsole->Connect();
             }
         }
@@ -229,7 +226,7 @@ void ZEzuved::FormQrCodeStart(bool PViewForm) {
             FormQrCodeReloader();
     }
     // The console's own check, made here so that the caller still hears of it.
-    if (FFormQrCodeType == TFormQrCodeType::Ft_None && !OnGetQrCode)
+    if (FFormQrCodeType == TFormQrCodeType::Ft_None && !HasGetQrCodeHandler())
         throw EZEzuvedError(InjectText(TTextKey::Text_NoQrCodeHandler));
     const quint64 generation = FConsoleGeneration;
     QTimer::singleShot(30, this, [this, view, generation] {
@@ -349,11 +346,6 @@ void ZEzuved::setStatus(TStatusType value) {
     FStatus = value;
 }
 
-void ZEzuved::raise(const TNotifyEvent& event) {
-    if (event)
-        event(this);
-}
-
 void ZEzuved::statusEvent() {
     emit OnGetStatus(this);
 }
@@ -369,31 +361,27 @@ void ZEzuved::RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc
 
 void ZEzuved::Int_OnUpdateJS() {
     if (!FInDestructor)
-        raise(OnUpdateJS);
+        emit OnUpdateJS(this);
 }
 
 void ZEzuved::AfterInjectJS() {
-    raise(OnAfterInjectJS);
+    emit OnAfterInjectJS(this);
 }
 
 void ZEzuved::GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) {
-    if (OnGetAllContactList)
-        OnGetAllContactList(std::move(PContacts));
+    emit OnGetAllContactList(std::move(PContacts));
 }
 
 void ZEzuved::GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) {
-    if (OnGetAllGroupContacts)
-        OnGetAllGroupContacts(std::move(PContacts));
+    emit OnGetAllGroupContacts(std::move(PContacts));
 }
 
 void ZEzuved::GetInviteGroup(const QString& PInvite) {
-    if (OnGetInviteGroup)
-        OnGetInviteGroup(PInvite);
+    emit OnGetInviteGroup(PInvite);
 }
 
 void ZEzuved::GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) {
-    if (OnGetQrCode)
-        OnGetQrCode(PSender, std::move(PQrCode));
+    emit OnGetQrCode(PSender, std::move(PQrCode));
 }
 
 void ZEzuved::PageStateChanged(TPageState state) {
@@ -455,8 +443,7 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
                  QMutexLocker lock(&self.FValuesMutex);
                  self.FKeptChatList = chats;
              }
-             if (self.OnGetChatList)
-                 self.OnGetChatList(std::move(chats));
+             emit self.OnGetChatList(std::move(chats));
          }},
         {T::Th_GetUnreadMessages,
          [](ZEzuved& self, const N& note) {
@@ -474,7 +461,7 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
                  QMutexLocker lock(&self.FValuesMutex);
                  self.FMyNumber = number;
              }
-             self.raise(self.OnGetMyNumber);
+             emit self.OnGetMyNumber(&self);
          }},
         nothing(T::Th_OnChangeConnect), // the console turns a lost connection into Th_ForceDisconnect
         {T::Th_getIsDelivered,
@@ -484,7 +471,7 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
                  QMutexLocker lock(&self.FValuesMutex);
                  self.FIsDelivered = delivered;
              }
-             self.raise(self.OnGetIsDelivered);
+             emit self.OnGetIsDelivered(&self);
          }},
         nothing(T::Th_GetReserv2),
         nothing(T::Th_GetReserv3),
@@ -494,31 +481,24 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
         nothing(T::Th_GetReserv7),
         {T::Th_GetCheckIsValidNumber,
          [](ZEzuved& self, const N& note) {
-             if (const auto record = note.as<TResponseCheckIsValidNumber>();
-                 note.console && record && self.OnGetCheckIsValidNumber)
-                 self.OnGetCheckIsValidNumber(&self, record->Number, record->Result);
+             if (const auto record = note.as<TResponseCheckIsValidNumber>(); note.console && record)
+                 emit self.OnGetCheckIsValidNumber(&self, record->Number, record->Result);
          }},
         {T::Th_GetCheckIsConnected,
          [](ZEzuved& self, const N& note) {
-             if (const auto record = note.as<TResponseCheckIsConnected>();
-                 note.console && record && self.OnIsConnected)
-                 self.OnIsConnected(&self, record->result);
+             if (const auto record = note.as<TResponseCheckIsConnected>(); note.console && record)
+                 emit self.OnIsConnected(&self, record->result);
          }},
         {T::Th_GetProfilePicThumb,
          [](ZEzuved& self, const N& note) {
-             if (const auto record = note.as<TResponseGetProfilePicThumb>();
-                 note.console && record && self.OnGetProfilePicThumb)
-                 self.OnGetProfilePicThumb(&self, record->Base64);
+             if (const auto record = note.as<TResponseGetProfilePicThumb>(); note.console && record)
+                 emit self.OnGetProfilePicThumb(&self, record->Base64);
          }},
         {T::Th_getAllGroups,
-         [](ZEzuved& self, const N& note) {
-             if (self.OnGetAllGroupList)
-                 self.OnGetAllGroupList(note.as<TRetornoAllGroups>());
-         }},
+         [](ZEzuved& self, const N& note) { emit self.OnGetAllGroupList(note.as<TRetornoAllGroups>()); }},
         {T::Th_getAllGroupAdmins,
          [](ZEzuved& self, const N& note) {
-             if (self.OnGetAllGroupAdmins)
-                 self.OnGetAllGroupAdmins(note.as<TRetornoAllGroupAdmins>());
+             emit self.OnGetAllGroupAdmins(note.as<TRetornoAllGroupAdmins>());
          }},
         {T::Th_Disconnected,
          [](ZEzuved& self, const N&) {
@@ -561,7 +541,7 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
          [](ZEzuved& self, const N& note) {
              if (const std::optional<TStatusType> initialized = StatusAfter(note.type))
                  self.setStatus(*initialized);
-             self.raise(self.OnAfterInitialize);
+             emit self.OnAfterInitialize(&self);
              self.statusEvent();
              // Outside the console's call: the sends that waited for the page go out now.
              QTimer::singleShot(0, &self, [&self] { self.ReleaseWaitingSends(); });
@@ -569,7 +549,7 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
         {T::Th_Abort, status},
         {T::Th_ForceDisconnect,
          [](ZEzuved& self, const N&) {
-             self.raise(self.OnDisconnectedBrute);
+             emit self.OnDisconnectedBrute(&self);
              try {
                  self.Disconnect();
              } catch (const EZEzuvedError&) {
@@ -583,25 +563,14 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
          }},
         {T::Th_GetStatusMessage,
          [](ZEzuved& self, const N& note) {
-             if (self.OnGetStatusMessage)
-                 self.OnGetStatusMessage(note.as<TResponseStatusMessage>());
+             emit self.OnGetStatusMessage(note.as<TResponseStatusMessage>());
          }},
         nothing(T::Th_GetGroupInviteLink), // comes through GetInviteGroup
-        {T::Th_GetMe,
-         [](ZEzuved& self, const N& note) {
-             if (self.OnGetMe)
-                 self.OnGetMe(note.as<TGetMeClass>());
-         }},
+        {T::Th_GetMe, [](ZEzuved& self, const N& note) { emit self.OnGetMe(note.as<TGetMeClass>()); }},
         {T::Th_NewCheckIsValidNumber,
-         [](ZEzuved& self, const N& note) {
-             if (self.OnNewGetNumber)
-                 self.OnNewGetNumber(note.as<TReturnCheckNumber>());
-         }},
+         [](ZEzuved& self, const N& note) { emit self.OnNewGetNumber(note.as<TReturnCheckNumber>()); }},
         {T::Th_GetIncomingCall,
-         [](ZEzuved& self, const N& note) {
-             if (self.OnGetIncomingCall)
-                 self.OnGetIncomingCall(note.as<TReturnIncomingCall>());
-         }},
+         [](ZEzuved& self, const N& note) { emit self.OnGetIncomingCall(note.as<TReturnIncomingCall>()); }},
         {T::Th_SendOutcome,
          [](ZEzuved& self, const N& note) {
              if (const auto record = note.as<TSendOutcomeClass>())
@@ -619,16 +588,43 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
     return index < rows.size() ? rows[index].handle : nullptr;
 }
 
+void ZEzuved::connectNotify(const QMetaMethod& signal) {
+    if (signal != QMetaMethod::fromSignal(&ZEzuved::OnLowBattery))
+        return;
+    // A listener may connect from another thread; the console is told on its own.
+    if (QThread::currentThread() == thread())
+        followLowBatteryListeners();
+    else
+        QMetaObject::invokeMethod(this, &ZEzuved::followLowBatteryListeners, Qt::QueuedConnection);
+}
+
+void ZEzuved::disconnectNotify(const QMetaMethod& signal) {
+    // An invalid signal: every signal was disconnected at once. Looked at on the next turn of the event loop:
+    // when a listener's context object dies, Qt calls this before the connection is gone and with its
+    // connection lock held.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&ZEzuved::OnLowBattery))
+        QMetaObject::invokeMethod(this, &ZEzuved::followLowBatteryListeners, Qt::QueuedConnection);
+}
+
+void ZEzuved::followLowBatteryListeners() {
+    const bool wanted = listened(&ZEzuved::OnLowBattery);
+    if (wanted == FLowBatteryQueries)
+        return;
+    FLowBatteryQueries = wanted;
+    if (FConsole)
+        FConsole->setMonitorLowBattry(wanted);
+}
+
 void ZEzuved::batteryRule(const QString& PValue) {
     bool ok = false;
     const int level = PValue.toInt(&ok, 10);
     FBatteryLevel = ok ? level : -1;
-    if (!OnLowBattery)
+    if (!listened(&ZEzuved::OnLowBattery))
         return;
     if (FBatteryLevel <= FConfig->LowBatteryIs())
-        OnLowBattery(this);
+        emit OnLowBattery(this);
     else
-        raise(OnGetBatteryLevel);
+        emit OnGetBatteryLevel(this);
 }
 
 void ZEzuved::initializing() {
@@ -664,17 +660,17 @@ void ZEzuved::SetAuth(bool Value) {
         setStatus(TStatusType::Server_Disconnected);
         if (FConsole)
             FConsole->DisConnect();
-        raise(OnDisconnected);
+        emit OnDisconnected(this);
     }
     statusEvent();
 }
 
 void ZEzuved::LimparQrCodeInterno() {
-    if (!OnGetQrCode)
+    if (!HasGetQrCodeHandler())
         return;
     std::shared_ptr<TResultQRCodeClass> empty =
         BuildFromText<TResultQRCodeClass>(QStringLiteral("{\"result\":[]}"));
-    OnGetQrCode(this, std::move(empty));
+    emit OnGetQrCode(this, std::move(empty));
 }
 
 // ---- disconnection and shutdown

@@ -5,11 +5,11 @@
 #include "bridge/component/IConsole.h"
 #include "bridge/component/IConsoleOwner.h"
 #include "bridge/component/IWaitWindow.h"
-#include "bridge/component/TWatchedEvent.h"
 #include "bridge/component/ZEzuvedOperations.h"
 #include "bridge/texts/TTranslatorInject.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QString>
 #include <QTimer>
@@ -37,14 +37,13 @@ IConsole* FrmConsole();
 // The bridge component: the one non-visual object through which the application uses WhatsApp Web. It owns
 // its settings, number normaliser, script manager and interface texts, creates the browser console on demand
 // (through the factory the GUI layer registers), keeps the connection status, turns the console's
-// notifications into events and stops the console on request. It lives on the GUI thread; its events are
-// raised there. The operations on chats and groups (ZEzuvedOperations) may be called from any thread.
-// Every wait is a timer: Disconnect and ShutDown finish later and are bounded to 10 s whatever the browser
-// does.
+// notifications into events (Qt signals) and stops the console on request. It lives on the GUI thread; its
+// events are raised there. The operations on chats and groups (ZEzuvedOperations) may be called from any
+// thread. Every wait is a timer: Disconnect and ShutDown finish later and are bounded to 10 s whatever the
+// browser does.
 class ZEzuved : public ZEzuvedOperations, public IConsoleOwner {
     Q_OBJECT
 public:
-    using TNotifyEvent = std::function<void(QObject* Sender)>;
     using TShutDownDone = std::function<void(bool PFinished)>;
 
     static constexpr const char* ComponentVersion = "3.8.1.0";
@@ -114,34 +113,9 @@ public:
     void Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) override;
     void Int_OnUpdateJS();
 
-    // Events, raised on the GUI thread. Records come as shared pointers: a handler may keep them or pass them
-    // to another thread. The ones a listener on another thread needs are signals (further down).
-    std::function<void(std::shared_ptr<TChatList> Chats)> OnGetChatList;
-    std::function<void(std::shared_ptr<TRetornoAllContacts> AllContacts)> OnGetAllContactList;
-    std::function<void(std::shared_ptr<TRetornoAllGroups> AllGroups)> OnGetAllGroupList;
-    std::function<void(std::shared_ptr<TRetornoAllGroupAdmins> AllGroups)> OnGetAllGroupAdmins;
-    std::function<void(std::shared_ptr<TClassAllGroupContacts> Contacts)> OnGetAllGroupContacts;
-    std::function<void(QObject* Sender, std::shared_ptr<TResultQRCodeClass> QrCode)> OnGetQrCode;
-    TNotifyEvent OnDisconnected;
-    TNotifyEvent OnDisconnectedBrute;
-    TNotifyEvent OnAfterInjectJS;
-    TNotifyEvent OnAfterInitialize;
-    // Assigning it switches the console's battery queries on (off when cleared).
-    TWatchedEvent<void(QObject* Sender)> OnLowBattery;
-    TNotifyEvent OnGetBatteryLevel;
-    std::function<void(QObject* Sender, bool Connected)> OnIsConnected;
-    std::function<void(QObject* Sender, const QString& Number, bool IsValid)> OnGetCheckIsValidNumber;
-    std::function<void(std::shared_ptr<TReturnCheckNumber> vCheckNumber)> OnNewGetNumber;
-    std::function<void(QObject* Sender, const QString& Base64)> OnGetProfilePicThumb;
-    TNotifyEvent OnGetMyNumber;
-    TNotifyEvent OnGetIsDelivered;
-    std::function<void(std::shared_ptr<TResponseStatusMessage> Result)> OnGetStatusMessage;
-    std::function<void(const QString& Invite)> OnGetInviteGroup;
-    std::function<void(std::shared_ptr<TGetMeClass> vMe)> OnGetMe;
-    std::function<void(std::shared_ptr<TReturnIncomingCall> incomingCall)> OnGetIncomingCall;
-    TNotifyEvent OnUpdateJS;
-
 signals:
+    // Raised on the GUI thread. Records come as shared pointers: a listener may keep them, and a queued
+    // connection hands them to another thread as they are.
     // Unread chats reported by the script's monitor or by GetUnReadMessages.
     void OnGetUnReadMessages(std::shared_ptr<TChatList> Chats);
     // After the status changed (Status, Auth and PageState tell the new one).
@@ -150,6 +124,41 @@ signals:
     void OnConnected(QObject* Sender);
     // A failure or warning for the operator (a refused argument, a console error).
     void OnErroAndWarning(QObject* Sender, const QString& PError, const QString& PInfoAdc);
+
+    // The answers of the page's queries.
+    void OnGetChatList(std::shared_ptr<TChatList> Chats);
+    void OnGetAllContactList(std::shared_ptr<TRetornoAllContacts> AllContacts);
+    void OnGetAllGroupList(std::shared_ptr<TRetornoAllGroups> AllGroups);
+    void OnGetAllGroupAdmins(std::shared_ptr<TRetornoAllGroupAdmins> AllGroups);
+    void OnGetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> Contacts);
+    void OnIsConnected(QObject* Sender, bool Connected);
+    void OnGetCheckIsValidNumber(QObject* Sender, const QString& Number, bool IsValid);
+    void OnNewGetNumber(std::shared_ptr<TReturnCheckNumber> vCheckNumber);
+    void OnGetProfilePicThumb(QObject* Sender, const QString& Base64);
+    // MyNumber and IsDelivered hold the new values.
+    void OnGetMyNumber(QObject* Sender);
+    void OnGetIsDelivered(QObject* Sender);
+    void OnGetStatusMessage(std::shared_ptr<TResponseStatusMessage> Result);
+    void OnGetInviteGroup(const QString& Invite);
+    void OnGetMe(std::shared_ptr<TGetMeClass> vMe);
+    void OnGetIncomingCall(std::shared_ptr<TReturnIncomingCall> incomingCall);
+
+    // Login and connection. Sender of OnGetQrCode: the console that read the code; an empty code clears it.
+    // With Ft_None the login needs a listener here.
+    void OnGetQrCode(QObject* Sender, std::shared_ptr<TResultQRCodeClass> QrCode);
+    void OnDisconnected(QObject* Sender);
+    // The page lost its connection: the component disconnects.
+    void OnDisconnectedBrute(QObject* Sender);
+    void OnAfterInjectJS(QObject* Sender);
+    void OnAfterInitialize(QObject* Sender);
+    // A newer command script is in memory.
+    void OnUpdateJS(QObject* Sender);
+
+    // The battery: the console queries its level only while OnLowBattery has a listener (BatteryLevel holds
+    // the last level); a level at or below Config.LowBatteryIs raises OnLowBattery, a higher one
+    // OnGetBatteryLevel.
+    void OnLowBattery(QObject* Sender);
+    void OnGetBatteryLevel(QObject* Sender);
 
 protected:
     // IConsoleOwner
@@ -162,9 +171,13 @@ protected:
     void GetAllContactList(std::shared_ptr<TRetornoAllContacts> PContacts) override;
     void GetAllGroupContacts(std::shared_ptr<TClassAllGroupContacts> PContacts) override;
     void GetInviteGroup(const QString& PInvite) override;
-    bool HasGetQrCodeHandler() const override { return static_cast<bool>(OnGetQrCode); }
+    bool HasGetQrCodeHandler() const override { return listened(&ZEzuved::OnGetQrCode); }
     void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) override;
     void PageStateChanged(TPageState state) override;
+
+    // A listener of OnLowBattery switches the console's battery queries on, the last one leaving them off.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
     // ZEzuvedOperations
     IConsole* OperationConsole() const override { return FConsoleAlive ? FConsole.get() : nullptr; }
@@ -181,7 +194,11 @@ private:
     bool terminating() const;
     void setStatus(TStatusType value);
     void statusEvent();
-    void raise(const TNotifyEvent& event);
+    // The signal has a listener (for the behaviour that depends on one, as Ft_None's need of OnGetQrCode).
+    template <class Signal> bool listened(Signal signal) const {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    }
+    void followLowBatteryListeners();
     void batteryRule(const QString& PValue);
     void initializing();
     // What the component does with each notification code: one row per code (the table in the source).
@@ -219,6 +236,8 @@ private:
     std::atomic<TStatusType> FStatus{TStatusType::Server_Disconnected};
     TPageState FPageState = TPageState::None;
     std::atomic<int> FBatteryLevel{-1};
+    // What the console was last told about its battery queries (OnLowBattery's listeners).
+    bool FLowBatteryQueries = false;
     mutable QMutex FValuesMutex;
     QString FMyNumber;
     QString FIsDelivered;

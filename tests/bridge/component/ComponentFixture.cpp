@@ -67,57 +67,60 @@ void ComponentFixture::recordEvents() {
     QObject::connect(&c, &ZEzuved::OnGetUnReadMessages, &c, [this](std::shared_ptr<TChatList> chats) {
         events << QStringLiteral("OnGetUnReadMessages(%1)").arg(chats ? int(chats->result.size()) : -1);
     });
-    c.OnGetChatList = [this](std::shared_ptr<TChatList> chats) {
+    QObject::connect(&c, &ZEzuved::OnGetChatList, &c, [this](std::shared_ptr<TChatList> chats) {
         events << QStringLiteral("OnGetChatList(%1)").arg(chats ? int(chats->result.size()) : -1);
-    };
-    c.OnGetAllContactList = [this](auto record) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetAllContactList, &c, [this](auto record) {
         events << QStringLiteral("OnGetAllContactList(%1)").arg(bool(record));
-    };
-    c.OnGetAllGroupList = [this](auto record) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetAllGroupList, &c, [this](auto record) {
         events << QStringLiteral("OnGetAllGroupList(%1)").arg(bool(record));
-    };
-    c.OnGetAllGroupAdmins = [this](auto record) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetAllGroupAdmins, &c, [this](auto record) {
         events << QStringLiteral("OnGetAllGroupAdmins(%1)").arg(bool(record));
-    };
-    c.OnGetAllGroupContacts = [this](auto record) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetAllGroupContacts, &c, [this](auto record) {
         events << QStringLiteral("OnGetAllGroupContacts(%1)").arg(bool(record));
-    };
-    c.OnGetQrCode = [this](QObject*, std::shared_ptr<TResultQRCodeClass> code) {
-        events << QStringLiteral("OnGetQrCode(%1)").arg(code ? code->AQrCode : u8("null"));
-    };
+    });
+    QObject::connect(&c, &ZEzuved::OnGetQrCode, &c,
+                     [this](QObject*, std::shared_ptr<TResultQRCodeClass> code) {
+                         events << QStringLiteral("OnGetQrCode(%1)").arg(code ? code->AQrCode : u8("null"));
+                     });
     QObject::connect(&c, &ZEzuved::OnGetStatus, &c, named("OnGetStatus"));
     QObject::connect(&c, &ZEzuved::OnConnected, &c, named("OnConnected"));
-    c.OnDisconnected = named("OnDisconnected");
-    c.OnDisconnectedBrute = named("OnDisconnectedBrute");
-    c.OnAfterInjectJS = named("OnAfterInjectJS");
-    c.OnAfterInitialize = named("OnAfterInitialize");
-    c.OnLowBattery = named("OnLowBattery");
-    c.OnGetBatteryLevel = named("OnGetBatteryLevel");
-    c.OnIsConnected = [this](QObject*, bool connected) {
+    QObject::connect(&c, &ZEzuved::OnDisconnected, &c, named("OnDisconnected"));
+    QObject::connect(&c, &ZEzuved::OnDisconnectedBrute, &c, named("OnDisconnectedBrute"));
+    QObject::connect(&c, &ZEzuved::OnAfterInjectJS, &c, named("OnAfterInjectJS"));
+    QObject::connect(&c, &ZEzuved::OnAfterInitialize, &c, named("OnAfterInitialize"));
+    QObject::connect(&c, &ZEzuved::OnLowBattery, &c, named("OnLowBattery"));
+    QObject::connect(&c, &ZEzuved::OnGetBatteryLevel, &c, named("OnGetBatteryLevel"));
+    QObject::connect(&c, &ZEzuved::OnIsConnected, &c, [this](QObject*, bool connected) {
         events << QStringLiteral("OnIsConnected(%1)").arg(connected);
-    };
-    c.OnGetCheckIsValidNumber = [this](QObject*, const QString& number, bool valid) {
-        events << QStringLiteral("OnGetCheckIsValidNumber(%1,%2)").arg(number).arg(valid);
-    };
-    c.OnNewGetNumber = [this](auto record) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetCheckIsValidNumber, &c,
+                     [this](QObject*, const QString& number, bool valid) {
+                         events << QStringLiteral("OnGetCheckIsValidNumber(%1,%2)").arg(number).arg(valid);
+                     });
+    QObject::connect(&c, &ZEzuved::OnNewGetNumber, &c, [this](auto record) {
         events << QStringLiteral("OnNewGetNumber(%1)").arg(bool(record));
-    };
-    c.OnGetProfilePicThumb = [this](QObject*, const QString& base64) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetProfilePicThumb, &c, [this](QObject*, const QString& base64) {
         events << QStringLiteral("OnGetProfilePicThumb(%1)").arg(base64);
-    };
-    c.OnGetMyNumber = named("OnGetMyNumber");
-    c.OnGetIsDelivered = named("OnGetIsDelivered");
-    c.OnGetStatusMessage = [this](auto record) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetMyNumber, &c, named("OnGetMyNumber"));
+    QObject::connect(&c, &ZEzuved::OnGetIsDelivered, &c, named("OnGetIsDelivered"));
+    QObject::connect(&c, &ZEzuved::OnGetStatusMessage, &c, [this](auto record) {
         events << QStringLiteral("OnGetStatusMessage(%1)").arg(bool(record));
-    };
-    c.OnGetInviteGroup = [this](const QString& invite) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetInviteGroup, &c, [this](const QString& invite) {
         events << QStringLiteral("OnGetInviteGroup(%1)").arg(invite);
-    };
-    c.OnGetMe = [this](auto record) { events << QStringLiteral("OnGetMe(%1)").arg(bool(record)); };
-    c.OnGetIncomingCall = [this](auto record) {
+    });
+    QObject::connect(&c, &ZEzuved::OnGetMe, &c,
+                     [this](auto record) { events << QStringLiteral("OnGetMe(%1)").arg(bool(record)); });
+    QObject::connect(&c, &ZEzuved::OnGetIncomingCall, &c, [this](auto record) {
         events << QStringLiteral("OnGetIncomingCall(%1)").arg(bool(record));
-    };
-    c.OnUpdateJS = named("OnUpdateJS");
+    });
+    QObject::connect(&c, &ZEzuved::OnUpdateJS, &c, named("OnUpdateJS"));
     QObject::connect(&c, &ZEzuved::OnErroAndWarning, &c,
                      [this](QObject*, const QString& error, const QString& info) {
                          events << QStringLiteral("OnErroAndWarning(%1|%2)").arg(error, info);

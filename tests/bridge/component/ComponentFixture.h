@@ -44,7 +44,7 @@ public:
 
     // Makes the component (and the runtime first). withScript false leaves the program folder without js.abr.
     void makeComponent(bool withScript = true);
-    // Attaches a handler to every event; each records its name (with its values) in events.
+    // Connects a listener to every event; each records its name (with its values) in events.
     void recordEvents();
     // ConsolePronto with a fake console; the console made.
     FakeConsole& readyConsole();

@@ -21,8 +21,12 @@
 #include "bridge/script/TAnswerTypes.h"
 #include "bridge/script/ZEzuvedJS.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <optional>
 #include <vector>
@@ -447,11 +451,8 @@ TEST_F(ComponentTest, AnswersTheConsoleHandsOverDirectlyRaiseTheirEvents) {
     owner.AfterInjectJS();
     QObject console;
     QObject* qrSender = nullptr;
-    const auto recorded = component->OnGetQrCode;
-    component->OnGetQrCode = [&](QObject* sender, std::shared_ptr<TResultQRCodeClass> code) {
-        qrSender = sender;
-        recorded(sender, std::move(code));
-    };
+    QObject::connect(component.get(), &ZEzuved::OnGetQrCode, component.get(),
+                     [&](QObject* sender, std::shared_ptr<TResultQRCodeClass>) { qrSender = sender; });
     owner.GetQrCode(&console, std::make_shared<TResultQRCodeClass>());
     owner.Int_OnErroInterno(u8("erro"), u8("info"));
     EXPECT_TRUE(owner.HasGetQrCodeHandler());
@@ -464,6 +465,70 @@ TEST_F(ComponentTest, AnswersTheConsoleHandsOverDirectlyRaiseTheirEvents) {
     events.clear();
     notify(H::Th_GetAllGroupContacts);
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A listener on a thread of its own, as the bot's service is.
+struct ListenerThread {
+    QThread thread;
+    QObject listener;
+    ListenerThread() {
+        listener.moveToThread(&thread);
+        thread.start();
+    }
+    ~ListenerThread() {
+        thread.quit();
+        thread.wait();
+    }
+};
+
+TEST_F(ComponentTest, EveryRecordReachesAListenerOnAnotherThreadWhole) {
+    makeComponent();
+    ListenerThread other;
+    QMutex mutex;
+    QStringList arrived;
+    const auto listen = [&](auto signal, const char* name) {
+        QObject::connect(component.get(), signal, &other.listener, [&, name](auto... values) {
+            const bool whole = (static_cast<bool>(values) && ...);
+            const bool there = QThread::currentThread() == &other.thread;
+            QMutexLocker lock(&mutex);
+            arrived << QStringLiteral("%1(%2,%3)").arg(u8(name)).arg(whole).arg(there);
+        });
+    };
+    listen(&ZEzuved::OnGetUnReadMessages, "OnGetUnReadMessages");
+    listen(&ZEzuved::OnGetChatList, "OnGetChatList");
+    listen(&ZEzuved::OnGetAllContactList, "OnGetAllContactList");
+    listen(&ZEzuved::OnGetAllGroupList, "OnGetAllGroupList");
+    listen(&ZEzuved::OnGetAllGroupAdmins, "OnGetAllGroupAdmins");
+    listen(&ZEzuved::OnGetAllGroupContacts, "OnGetAllGroupContacts");
+    listen(&ZEzuved::OnNewGetNumber, "OnNewGetNumber");
+    listen(&ZEzuved::OnGetStatusMessage, "OnGetStatusMessage");
+    listen(&ZEzuved::OnGetMe, "OnGetMe");
+    listen(&ZEzuved::OnGetIncomingCall, "OnGetIncomingCall");
+    listen(&ZEzuved::OnGetQrCode, "OnGetQrCode");
+    notify(H::Th_GetUnreadMessages, QString(), chats(1));
+    notify(H::Th_GetAllChats, QString(), chats(1));
+    notify(H::Th_getAllGroups, QString(), std::make_shared<TRetornoAllGroups>());
+    notify(H::Th_getAllGroupAdmins, QString(), std::make_shared<TRetornoAllGroupAdmins>());
+    notify(H::Th_NewCheckIsValidNumber, QString(), std::make_shared<TReturnCheckNumber>());
+    notify(H::Th_GetStatusMessage, QString(), std::make_shared<TResponseStatusMessage>());
+    notify(H::Th_GetMe, QString(), std::make_shared<TGetMeClass>());
+    notify(H::Th_GetIncomingCall, QString(), std::make_shared<TReturnIncomingCall>());
+    IConsoleOwner& owner = *component;
+    owner.GetAllContactList(std::make_shared<TRetornoAllContacts>());
+    owner.GetAllGroupContacts(std::make_shared<TClassAllGroupContacts>());
+    owner.GetQrCode(component.get(), std::make_shared<TResultQRCodeClass>());
+    const auto count = [&] {
+        QMutexLocker lock(&mutex);
+        return arrived.size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return count() == 11; })) << count();
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(
+        arrived,
+        (QStringList{u8("OnGetUnReadMessages(1,1)"), u8("OnGetChatList(1,1)"), u8("OnGetAllGroupList(1,1)"),
+                     u8("OnGetAllGroupAdmins(1,1)"), u8("OnNewGetNumber(1,1)"), u8("OnGetStatusMessage(1,1)"),
+                     u8("OnGetMe(1,1)"), u8("OnGetIncomingCall(1,1)"), u8("OnGetAllContactList(1,1)"),
+                     u8("OnGetAllGroupContacts(1,1)"), u8("OnGetQrCode(1,1)")}));
 }
 
 TEST_F(ComponentTest, AChatListWithoutItsRecordFails) {
@@ -569,7 +634,7 @@ TEST_P(BatteryTest, TheLevelIsKeptAndTheThresholdCountsAsLow) {
     makeComponent();
     recordEvents();
     if (!GetParam().lowAssigned)
-        component->OnLowBattery = nullptr;
+        QObject::disconnect(component.get(), &ZEzuved::OnLowBattery, nullptr, nullptr);
     notify(H::Th_GetBatteryLevel, u8(GetParam().value));
     EXPECT_EQ(component->BatteryLevel(), GetParam().level);
     EXPECT_EQ(events, texts(GetParam().events));
@@ -585,15 +650,46 @@ INSTANTIATE_TEST_SUITE_P(Levels, BatteryTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(ComponentTest, AssigningTheLowBatteryEventSwitchesTheConsolesBatteryQueries) {
+TEST_F(ComponentTest, ConnectingTheLowBatteryEventSwitchesTheConsolesBatteryQueries) {
     makeComponent();
-    component->OnLowBattery = [](QObject*) {};
+    QMetaObject::Connection first =
+        QObject::connect(component.get(), &ZEzuved::OnLowBattery, component.get(), [](QObject*) {});
     readyConsole();
     EXPECT_TRUE(log->calls.contains(u8("setMonitorLowBattry(1)")));
     log->calls.clear();
-    component->OnLowBattery = nullptr;
-    component->OnLowBattery = [](QObject*) {};
+    QObject::disconnect(first);
+    QCoreApplication::processEvents(); // a disconnection is looked at on the next turn
+    QObject::connect(component.get(), &ZEzuved::OnLowBattery, component.get(), [](QObject*) {});
     EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(0)"), u8("setMonitorLowBattry(1)")}));
+}
+
+TEST_F(ComponentTest, TheBatteryQueriesStayOnUntilTheLastLowBatteryListenerGoes) {
+    makeComponent();
+    readyConsole();
+    log->calls.clear();
+    auto context = std::make_unique<QObject>();
+    QMetaObject::Connection kept =
+        QObject::connect(component.get(), &ZEzuved::OnLowBattery, component.get(), [](QObject*) {});
+    QObject::connect(component.get(), &ZEzuved::OnLowBattery, context.get(), [](QObject*) {});
+    EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)")})) << "told once, not per listener";
+    // A listener that goes with its context object is gone like a disconnected one.
+    context.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)")}));
+    QObject::disconnect(kept);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)"), u8("setMonitorLowBattry(0)")}));
+}
+
+TEST_F(ComponentTest, TheLastLowBatteryListenerGoingWithItsContextSwitchesTheQueriesOff) {
+    makeComponent();
+    readyConsole();
+    log->calls.clear();
+    auto context = std::make_unique<QObject>();
+    QObject::connect(component.get(), &ZEzuved::OnLowBattery, context.get(), [](QObject*) {});
+    context.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)"), u8("setMonitorLowBattry(0)")}));
 }
 
 struct StatusTextCase {
@@ -700,7 +796,7 @@ TEST_F(ComponentTest, ShowingTheLoginWindowPicksTheWindowOfTheMode) {
     fake.setQrWindowVisible(true);
     EXPECT_TRUE(component->FormQrCodeShowing());
     component->setFormQrCodeShowing(true);
-    component->OnGetQrCode = [](QObject*, auto) {};
+    QObject::connect(component.get(), &ZEzuved::OnGetQrCode, component.get(), [](QObject*, auto) {});
     component->setFormQrCodeType(TFormQrCodeType::Ft_None);
     EXPECT_FALSE(component->FormQrCodeShowing());
     component->setFormQrCodeShowing(true); // no window before the login, and no failure
@@ -792,11 +888,16 @@ TEST_F(ComponentTest, EventOnlyQrModeNeedsItsHandler) {
     } catch (const EZEzuvedError& error) {
         EXPECT_EQ(error.Message(), u8("OnGetQrCode não foi definido"));
     }
-    component->OnGetQrCode = [](QObject*, auto) {};
+    QMetaObject::Connection handler =
+        QObject::connect(component.get(), &ZEzuved::OnGetQrCode, component.get(), [](QObject*, auto) {});
     log->calls.clear();
     component->FormQrCodeStart(true);
     ASSERT_TRUE(waitUntil([this] { return log->calls.contains(u8("StartQrCode(Ft_None,1)")); }))
         << log->calls.join(u8(", ")).toStdString();
+    // The need follows the connections: without its listener the mode fails again.
+    QObject::disconnect(handler);
+    EXPECT_FALSE(static_cast<IConsoleOwner&>(*component).HasGetQrCodeHandler());
+    EXPECT_THROW(component->FormQrCodeStart(true), EZEzuvedError);
 }
 
 TEST_F(ComponentTest, LoadedStartsTheLoginOnlyWithAutoStart) {

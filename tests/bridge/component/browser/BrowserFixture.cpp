@@ -56,18 +56,20 @@ ZEzuved& BrowserFixture::makeComponent() {
     TCEFConfig& config = *runtime;
     component->setConsoleFactory([&config] { return CreateFrmConsole(config); });
     component->setWaitWindowFactory(TFrmAguarde::Factory());
-    component->OnGetQrCode = [this](QObject* sender, std::shared_ptr<TResultQRCodeClass> code) {
-        if (code && !code->AQrCode.isEmpty()) {
-            codes.push_back(code);
-            codeSenders.push_back(sender);
-        }
-    };
+    QObject::connect(component.get(), &ZEzuved::OnGetQrCode, component.get(),
+                     [this](QObject* sender, std::shared_ptr<TResultQRCodeClass> code) {
+                         if (code && !code->AQrCode.isEmpty()) {
+                             codes.push_back(code);
+                             codeSenders.push_back(sender);
+                         }
+                     });
     const auto named = [this](const char* name) { return [this, name](QObject*) { events << u8(name); }; };
     QObject::connect(component.get(), &ZEzuved::OnConnected, component.get(), named("OnConnected"));
-    component->OnDisconnected = named("OnDisconnected");
-    component->OnAfterInjectJS = named("OnAfterInjectJS");
-    component->OnAfterInitialize = named("OnAfterInitialize");
-    component->OnGetMyNumber = named("OnGetMyNumber");
+    QObject::connect(component.get(), &ZEzuved::OnDisconnected, component.get(), named("OnDisconnected"));
+    QObject::connect(component.get(), &ZEzuved::OnAfterInjectJS, component.get(), named("OnAfterInjectJS"));
+    QObject::connect(component.get(), &ZEzuved::OnAfterInitialize, component.get(),
+                     named("OnAfterInitialize"));
+    QObject::connect(component.get(), &ZEzuved::OnGetMyNumber, component.get(), named("OnGetMyNumber"));
     QObject::connect(
         component.get(), &ZEzuved::OnErroAndWarning, component.get(),
         [this](QObject*, const QString& error, const QString& info) { errors << error + u8("|") + info; });

@@ -68,43 +68,52 @@ public:
 
     void recordAnswers() {
         ZEzuved& z = *component;
-        z.OnGetAllGroupContacts = [this](std::shared_ptr<TClassAllGroupContacts> r) {
-            answers << u8("GroupContacts");
-            groupContacts = std::move(r);
-        };
-        z.OnGetAllGroupAdmins = [this](std::shared_ptr<TRetornoAllGroupAdmins> r) {
-            answers << u8("GroupAdmins");
-            groupAdmins = std::move(r);
-        };
-        z.OnGetInviteGroup = [this](const QString& invite) { answers << u8("Invite ") + invite; };
-        z.OnGetCheckIsValidNumber = [this](QObject*, const QString& number, bool valid) {
-            answers << QStringLiteral("Valid %1 %2").arg(number).arg(valid);
-        };
-        z.OnNewGetNumber = [this](std::shared_ptr<TReturnCheckNumber> r) {
+        QObject::connect(&z, &ZEzuved::OnGetAllGroupContacts, &z,
+                         [this](std::shared_ptr<TClassAllGroupContacts> r) {
+                             answers << u8("GroupContacts");
+                             groupContacts = std::move(r);
+                         });
+        QObject::connect(&z, &ZEzuved::OnGetAllGroupAdmins, &z,
+                         [this](std::shared_ptr<TRetornoAllGroupAdmins> r) {
+                             answers << u8("GroupAdmins");
+                             groupAdmins = std::move(r);
+                         });
+        QObject::connect(&z, &ZEzuved::OnGetInviteGroup, &z,
+                         [this](const QString& invite) { answers << u8("Invite ") + invite; });
+        QObject::connect(&z, &ZEzuved::OnGetCheckIsValidNumber, &z,
+                         [this](QObject*, const QString& number, bool valid) {
+                             answers << QStringLiteral("Valid %1 %2").arg(number).arg(valid);
+                         });
+        QObject::connect(&z, &ZEzuved::OnNewGetNumber, &z, [this](std::shared_ptr<TReturnCheckNumber> r) {
             answers << QStringLiteral("NewNumber %1 %2").arg(r ? r->id : QString()).arg(r && r->valid);
-        };
-        z.OnGetStatusMessage = [this](std::shared_ptr<TResponseStatusMessage> r) {
-            answers << u8("Status ") + (r ? r->status : QString());
-        };
-        z.OnGetProfilePicThumb = [this](QObject*, const QString& base64) {
+        });
+        QObject::connect(&z, &ZEzuved::OnGetStatusMessage, &z,
+                         [this](std::shared_ptr<TResponseStatusMessage> r) {
+                             answers << u8("Status ") + (r ? r->status : QString());
+                         });
+        QObject::connect(&z, &ZEzuved::OnGetProfilePicThumb, &z, [this](QObject*, const QString& base64) {
             answers << QStringLiteral("Picture %1").arg(!base64.isEmpty());
-        };
-        z.OnGetMe = [this](auto r) { answers << QStringLiteral("Me %1").arg(bool(r)); };
-        z.OnGetChatList = [this](std::shared_ptr<TChatList> r) {
+        });
+        QObject::connect(&z, &ZEzuved::OnGetMe, &z,
+                         [this](auto r) { answers << QStringLiteral("Me %1").arg(bool(r)); });
+        QObject::connect(&z, &ZEzuved::OnGetChatList, &z, [this](std::shared_ptr<TChatList> r) {
             answers << QStringLiteral("Chats %1").arg(r && !r->result.empty());
-        };
+        });
         QObject::connect(&z, &ZEzuved::OnGetUnReadMessages, &z, [this](std::shared_ptr<TChatList> r) {
             if (r && !r->result.empty())
                 answers << u8("Unread");
         });
-        z.OnGetAllContactList = [this](auto r) { answers << QStringLiteral("Contacts %1").arg(bool(r)); };
-        z.OnGetAllGroupList = [this](auto r) { answers << QStringLiteral("Groups %1").arg(bool(r)); };
-        z.OnIsConnected = [this](QObject*, bool connected) {
+        QObject::connect(&z, &ZEzuved::OnGetAllContactList, &z,
+                         [this](auto r) { answers << QStringLiteral("Contacts %1").arg(bool(r)); });
+        QObject::connect(&z, &ZEzuved::OnGetAllGroupList, &z,
+                         [this](auto r) { answers << QStringLiteral("Groups %1").arg(bool(r)); });
+        QObject::connect(&z, &ZEzuved::OnIsConnected, &z, [this](QObject*, bool connected) {
             answers << QStringLiteral("Connected %1").arg(connected);
-        };
-        z.OnGetIsDelivered = [this](QObject*) { answers << u8("Delivered"); };
-        z.OnLowBattery = [this](QObject*) { answers << u8("LowBattery"); };
-        z.OnGetBatteryLevel = [this](QObject*) { answers << u8("Battery"); };
+        });
+        QObject::connect(&z, &ZEzuved::OnGetIsDelivered, &z,
+                         [this](QObject*) { answers << u8("Delivered"); });
+        QObject::connect(&z, &ZEzuved::OnLowBattery, &z, [this](QObject*) { answers << u8("LowBattery"); });
+        QObject::connect(&z, &ZEzuved::OnGetBatteryLevel, &z, [this](QObject*) { answers << u8("Battery"); });
     }
 
     // The simulated client's actions of the given types, in order.
