@@ -4,8 +4,8 @@
 // customer buys again in the same conversation, as a returning customer does, and after a few purchases
 // leaves for a new, distinct one. Prints sales per minute, the bot's reply latency (median and 99th
 // percentile), the longest stall of the GUI thread in each phase (login, selling, customers leaving) beside
-// its 50 ms goal, and the resident memory of this process (and of the browser's own processes) at each
-// milestone of purchases.
+// its 50 ms goal, and the resident memory of this process and of the browser's own processes (the helper
+// programs apart) at each milestone of purchases.
 //
 //   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--compras-por-cliente 10]
 //               [--inatividade 10000] [--pix-intervalo 500] [--pix-espacamento 1]
@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,8 +90,15 @@ qint64 RssKb(qint64 pid) {
     return 0;
 }
 
-// The browser's processes (and any other descendants of this one).
-qint64 RssDescendentesKb() {
+// Resident memory of this process's descendants, in kB: the browser's own processes (Qt WebEngine's
+// helper executable) apart from the others (the simulator, the payment double and the database server,
+// which stand in for the world outside the program).
+struct MemoriaFilhos {
+    qint64 navegador = 0;
+    qint64 auxiliares = 0;
+};
+
+MemoriaFilhos RssDescendentesKb() {
     QHash<qint64, qint64> pai;
     for (const QString& nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool numero = false;
@@ -104,16 +112,28 @@ qint64 RssDescendentesKb() {
         const QList<QByteArray> campos = texto.mid(texto.lastIndexOf(')') + 2).split(' ');
         pai.insert(pid, campos.value(1).toLongLong());
     }
-    qint64 total = 0;
+    MemoriaFilhos memoria;
     const qint64 eu = ::getpid();
     for (auto it = pai.cbegin(); it != pai.cend(); ++it) {
         qint64 p = it.value();
         for (int profundidade = 0; p > 1 && p != eu && profundidade < 16; ++profundidade)
             p = pai.value(p, 0);
-        if (p == eu)
-            total += RssKb(it.key());
+        if (p != eu)
+            continue;
+        const QString executavel = QFileInfo(QStringLiteral("/proc/%1/exe").arg(it.key())).symLinkTarget();
+        (executavel.endsWith(u"/QtWebEngineProcess"_s) ? memoria.navegador : memoria.auxiliares) +=
+            RssKb(it.key());
     }
-    return total;
+    return memoria;
+}
+
+// "program X kB, browser processes Y kB (helpers Z kB)": the helpers are not the program's.
+QString Memoria() {
+    const MemoriaFilhos filhos = RssDescendentesKb();
+    return QStringLiteral("program %1 kB, browser processes %2 kB (simulator, double and database %3 kB)")
+        .arg(RssKb(::getpid()))
+        .arg(filhos.navegador)
+        .arg(filhos.auxiliares);
 }
 
 qint64 Percentil(std::vector<qint64> valores, double p) {
@@ -476,9 +496,8 @@ int Executar(const Opcoes& opcoes) {
         std::fprintf(stderr, "not logged in: %s\n", qPrintable(janela.Inject1().StatusToStr()));
         return 1;
     }
-    std::printf("logged in after %lld ms; memory: program %lld kB, browser processes %lld kB\n",
-                static_cast<long long>(login.elapsed()), static_cast<long long>(RssKb(::getpid())),
-                static_cast<long long>(RssDescendentesKb()));
+    std::printf("logged in after %lld ms; memory: %s\n", static_cast<long long>(login.elapsed()),
+                qPrintable(Memoria()));
     std::fflush(stdout);
 
     vigia.setFase(u"selling"_s);
@@ -487,6 +506,10 @@ int Executar(const Opcoes& opcoes) {
     clientela->moveToThread(&thread);
     thread.start();
     int concluidas = 0;
+    struct Marco {
+        int compras = 0;
+        double minutos = 0;
+    } marco;
     QObject::connect(clientela, &Clientela::CompraConcluida, &janela, [&](int total) {
         concluidas = total;
         if (!opcoes.marcos.contains(total))
@@ -494,9 +517,11 @@ int Executar(const Opcoes& opcoes) {
         // Reading /proc for every process is the benchmark's own work on this thread, not a stall of ours.
         const Vigia::Pausa pausa(&vigia);
         const double minutos = static_cast<double>(clientela->Decorrido()) / 60000.0;
-        std::printf("%6d purchases  %7.1f sales/min  memory: program %lld kB, browser processes %lld kB\n",
-                    total, total / minutos, static_cast<long long>(RssKb(::getpid())),
-                    static_cast<long long>(RssDescendentesKb()));
+        // The rate since the last milestone shows a slowdown the average over the whole run hides.
+        std::printf("%6d purchases  %7.1f sales/min (%7.1f since the last milestone)  memory: %s\n", total,
+                    total / minutos, (total - marco.compras) / (minutos - marco.minutos),
+                    qPrintable(Memoria()));
+        marco = {total, minutos};
         std::fflush(stdout);
     });
     QMetaObject::invokeMethod(

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <algorithm>
+
 TSimEventQueue::TSimEventQueue(QObject* parent) : QObject(parent) {}
 
 TSimEventQueue::~TSimEventQueue() {
@@ -66,10 +68,13 @@ QByteArray TSimEventQueue::answer(qint64 since) const {
         out.insert(QStringLiteral("eventos"), QJsonArray());
         return QJsonDocument(out).toJson(QJsonDocument::Compact);
     }
+    // The events are kept in the order of their numbers, one apart: the first one after `since` is found
+    // by its number, so an answer costs what it carries, not what is kept.
     QJsonArray events;
-    for (const QJsonObject& event : FEvents)
-        if (event.value(QStringLiteral("seq")).toInteger() > since)
-            events.append(event);
+    const qint64 skip = std::max<qint64>(0, since - oldest + 1);
+    for (auto it = FEvents.cbegin() + std::min<qint64>(skip, static_cast<qint64>(FEvents.size()));
+         it != FEvents.cend(); ++it)
+        events.append(*it);
     out.insert(QStringLiteral("eventos"), events);
     return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }

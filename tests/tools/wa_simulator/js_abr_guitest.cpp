@@ -1064,8 +1064,9 @@ bool chatLoaded(Session& session, const QString& chatId) {
 
 } // namespace
 
-// One send whose network result never comes is reported failed once its time limit runs out, and the sends
-// after it, to any customer, go out meanwhile.
+// One send whose network result never comes is reported failed once its time limit runs out. Another
+// customer's send goes out meanwhile; the same customer's next one waits for the limit, keeping the chat's
+// order.
 TEST(JsAbrDrills, AStuckSendNeitherHoldsTheNextOnesNorPassesForSent) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
     auto session = loggedInWithScript();
@@ -1082,11 +1083,14 @@ TEST(JsAbrDrills, AStuckSendNeitherHoldsTheNextOnesNorPassesForSent) {
            " window.WAPI.sendMessageToID('%1', 'primeira').then(function (r) { window.__stuck = r; });"
            " true")
             .arg(kCustomer));
+    session->requests->Send(kCustomer, u8("terceira"));
     session->requests->Send(kMember, u8("segunda"));
-    ASSERT_TRUE(waitFor([&] { return sim.actions(u8("send")).size() >= 2; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return sim.actions(u8("send")).size() >= 3; }, 10000))
         << session->page->console().mid(mark).join(u8("\n")).toStdString();
     EXPECT_EQ(sim.actions(u8("send"))[0].values.value(u8("result")).toString(), u8("held"));
     EXPECT_EQ(sim.actions(u8("send"))[1].values.value(u8("body")).toString(), u8("segunda"));
+    EXPECT_EQ(sim.actions(u8("send"))[2].values.value(u8("body")).toString(), u8("terceira"));
+    EXPECT_EQ(sim.actions(u8("send"))[2].values.value(u8("chatId")).toString(), kCustomer);
     ASSERT_TRUE(waitFor(
         [&] { return session->page->run(u8("String(window.__stuck)")).toString() != u8("pending"); }, 10000));
     EXPECT_EQ(session->page->run(u8("String(window.__stuck)")).toString(), u8("false"))

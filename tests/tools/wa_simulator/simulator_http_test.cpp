@@ -1,6 +1,7 @@
 // The simulator's HTTP side over real sockets: the control calls that mirror its C++ API, the long poll, the
 // sessions kept in the state file, and requests that must be refused.
 #include "tests/support/WaitFor.h"
+#include "tools/wa_simulator/TSimEventQueue.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
 #include <QFile>
@@ -241,3 +242,48 @@ TEST(SimulatorQr, TheCodeRotatesOnItsOwn) {
     EXPECT_TRUE(simulator.qrPayload().startsWith(u8("2@")));
     EXPECT_EQ(simulator.qrPayload().count(u8(",")), 4) << "reference, two keys, secret and platform";
 }
+
+// What a page polling from a given number gets once more events happened than the server keeps: the events
+// after that number, in order, or the order to reload when the ones it missed are gone (or the number is
+// from before a restart).
+struct PollCase {
+    const char* name;
+    qint64 since;
+    qint64 firstSeq; // 0: no events
+    int count;
+    bool reload;
+};
+
+void PrintTo(const PollCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EventPoll : public ::testing::TestWithParam<PollCase> {};
+
+TEST_P(EventPoll, AnswersTheEventsAfterTheNumberOrAReload) {
+    const PollCase& c = GetParam();
+    TSimEventQueue queue;
+    for (int i = 0; i < TSimEventQueue::Kept + 10; ++i)
+        queue.push({{u8("tipo"), u8("acao")}, {u8("n"), i + 1}});
+    QJsonObject answer;
+    queue.poll(c.since, 0, [&](const TSimHttpServer::Response& response) {
+        answer = QJsonDocument::fromJson(response.body).object();
+    });
+    const QJsonArray events = answer.value(u8("eventos")).toArray();
+    EXPECT_EQ(answer.value(u8("recarregar")).toBool(), c.reload);
+    EXPECT_EQ(answer.value(u8("seq")).toInteger(), TSimEventQueue::Kept + 10);
+    ASSERT_EQ(events.size(), c.count);
+    for (int i = 0; i < c.count; ++i) {
+        EXPECT_EQ(events[i].toObject().value(u8("seq")).toInteger(), c.firstSeq + i);
+        EXPECT_EQ(events[i].toObject().value(u8("n")).toInteger(), c.firstSeq + i) << "the event itself";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventPoll,
+    ::testing::Values(PollCase{"RecentNumber", TSimEventQueue::Kept + 5, TSimEventQueue::Kept + 6, 5, false},
+                      PollCase{"JustBeforeTheOldestKept", 10, 11, TSimEventQueue::Kept, false},
+                      PollCase{"UpToDate", TSimEventQueue::Kept + 10, 0, 0, false},
+                      PollCase{"MissedEventsAreGone", 9, 0, 0, true},
+                      PollCase{"NumberFromBeforeARestart", TSimEventQueue::Kept + 11, 0, 0, true}),
+    [](const ::testing::TestParamInfo<PollCase>& info) { return std::string(info.param.name); });

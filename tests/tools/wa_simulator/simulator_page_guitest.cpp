@@ -118,6 +118,32 @@ TEST_F(SimulatorPage, AScanLogsThePageInWithAtLeastFourTitleChanges) {
         << page->title().toStdString();
 }
 
+// Like the real client's virtualised list, the page draws only the rows in view, newest first, while the
+// title still counts every unread chat (drawn or not).
+TEST_F(SimulatorPage, TheChatListDrawsTheNewestRowsOnlyAndTheTitleCountsEveryUnreadChat) {
+    for (int i = 0; i < 40; ++i)
+        simulator->customerMessage(QStringLiteral("55119%1").arg(70000000 + i),
+                                   QStringLiteral("Antigo %1").arg(i), u8("oi"));
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
+    simulator->scan();
+    ASSERT_TRUE(waitFor([&] { return page->title() == u8("(40) WhatsApp"); }, 10000))
+        << page->title().toStdString();
+    const auto rows = [&] {
+        return page->run(u8("document.querySelectorAll('#lista-conversas li').length")).toInt();
+    };
+    const auto firstRow = [&] {
+        return page->run(u8("document.querySelector('#lista-conversas li .nome').textContent")).toString();
+    };
+    EXPECT_EQ(rows(), 30);
+
+    simulator->customerMessage(u8("5511987654321"), u8("Maria Nova"), u8("quero um passaporte"));
+    EXPECT_TRUE(waitFor([&] { return page->title() == u8("(41) WhatsApp"); }, 10000))
+        << page->title().toStdString();
+    EXPECT_EQ(firstRow(), u8("Maria Nova"));
+    EXPECT_EQ(rows(), 30);
+}
+
 TEST_F(SimulatorPage, TheConsoleTemplateReadsTheQrCodeFromTheFirstCanvas) {
     ASSERT_TRUE(page->open(simulator->webClientUrl()));
     ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));

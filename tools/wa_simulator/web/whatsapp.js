@@ -486,7 +486,29 @@
   }
 
   function unreadChats() {
-    return Chat.getModelsArray().filter(function (c) { return c.unreadCount > 0; }).length;
+    var n = 0;
+    Chat.models.forEach(function (c) { if (c.unreadCount > 0) n++; });
+    return n;
+  }
+
+  // The real client's chat list is virtualised: it draws only the rows in view, the most recent chats first,
+  // so a change costs the same with ten chats or ten thousand. Drawing (and laying out) every chat on every
+  // message would make each message dearer as chats accumulate, which the real client does not.
+  var ROWS_IN_VIEW = 30;
+
+  // The chats of the rows in view, newest first; of chats with the same time stamp (in seconds) the one the
+  // client took later goes first.
+  function chatsInView() {
+    var rows = [];
+    Chat.models.forEach(function (chat) {
+      var t = chat.t || 0;
+      if (rows.length === ROWS_IN_VIEW && t < (rows[rows.length - 1].t || 0)) return;
+      var at = rows.length;
+      while (at > 0 && (rows[at - 1].t || 0) <= t) at--;
+      rows.splice(at, 0, chat);
+      if (rows.length > ROWS_IN_VIEW) rows.pop();
+    });
+    return rows;
   }
 
   function updateTitle() {
@@ -500,13 +522,13 @@
     var list = document.getElementById('lista-conversas');
     if (!list || !logged) return;
     list.textContent = '';
-    Chat.getModelsArray().forEach(function (chat) {
+    chatsInView().forEach(function (chat) {
       var item = document.createElement('li');
       var name = document.createElement('span');
       name.className = 'nome';
       name.textContent = chat.formattedTitle || chat.id.user;
       item.appendChild(name);
-      var last = chat.msgs.getModelsArray().slice(-1)[0];
+      var last = chat.msgs.models[chat.msgs.length - 1];
       var preview = document.createElement('span');
       preview.className = 'previa';
       preview.textContent = last ? (last.body || last.caption || '[' + last.type + ']') : '';
