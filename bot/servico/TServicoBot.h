@@ -5,7 +5,6 @@
 #include "bot/servico/TResumoCobranca.h"
 #include "bot/servico/TResumoConversa.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QObject>
