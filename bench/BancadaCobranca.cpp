@@ -1,5 +1,7 @@
 #include "bench/BancadaCobranca.h"
 
+#include "tests/support/WaitFor.h"
+
 #include "bot/TBotConversa.h"
 
 namespace {
@@ -57,5 +59,6 @@ QString BancadaCobranca::NovaCobranca(int i) {
         0, kCliente, QStringLiteral("55119%1@c.us").arg(i, 8, 10, QChar(u'0')), 1, 1, 2);
     conversa.setIDPedido(pedido);
     FCobranca->GerarQrCode(conversa, pedido);
+    waitFor([&conversa] { return !conversa.Aguardando(); }, 60000, 1);
     return conversa.Order_id();
 }

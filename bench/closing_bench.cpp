@@ -42,10 +42,13 @@ int main(int argc, char** argv) {
     int respondidas = 0;
     QElapsedTimer chamadas;
     chamadas.start();
-    for (const QString& id : ids)
-        cobranca.ConfirmarAntesDeFecharDepois(id, QStringLiteral("5511987654321@c.us"), 0,
-                                              QStringLiteral("529.982.247-25"), 7,
-                                              [&respondidas](TEstadoPagamento) { ++respondidas; });
+    for (const QString& id : ids) {
+        TCobrancaAberta aberta;
+        aberta.cliente = 7;
+        aberta.orderId = id;
+        aberta.chatId = QStringLiteral("5511987654321@c.us");
+        cobranca.RetirarCobrancaDepois(aberta, [&respondidas](TFechamentoCobranca) { ++respondidas; });
+    }
     const double msChamadas = double(chamadas.nsecsElapsed()) / 1e6;
 
     QCoreApplication::processEvents();

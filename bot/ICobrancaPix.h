@@ -2,6 +2,7 @@
 
 #include "bot/TEstadoPagamento.h"
 #include "bridge/common/TSendOutcome.h"
+#include "data/TCobrancaAberta.h"
 
 #include <QString>
 
@@ -22,31 +23,30 @@ public:
                                           QObject* PContext, TSendDone PDone) = 0;
 };
 
+// What became of an order's charge when its order was to be closed.
+enum class TFechamentoCobranca {
+    Retirada,  // the provider withdrew it (or had already): the order may be closed
+    Paga,      // it was paid: handled as approved (sale and entrance code), the order stays
+    Mantida,   // nothing known or the provider refused the withdrawal: the order stays for the follow-up
+    Estornada, // the customer paid just before the withdrawal and the provider refunded it: no code, the
+               // order is closed and marked, the operator told
+};
+
 // The PIX charge as the dialogue uses it.
 class ICobrancaPix {
 public:
     virtual ~ICobrancaPix() = default;
 
     // Creates the PIX charge of the order (or re-sends the existing one) and sends its messages through the
-    // dialogue's send path. Throws when the buyer's document is invalid (no request is made then).
+    // dialogue's send path. Throws when the buyer's document is invalid (no request is made then). The
+    // provider's answer is awaited without holding the caller: the conversation waits (Aguardando) until
+    // it is in, and its messages meanwhile wait their turn.
     virtual void GerarQrCode(TBotConversa& conversa, int pedido) = 0;
 
-    // Asks the provider for the charge's status before its order is closed; an approved charge is handled as
-    // approved here (chat id, order number, cpf and customer as the approval message and the sale need them).
-    // Only a charge that is NaoPaga() lets its order be closed; Desconhecida when the provider could not be
-    // asked (the order stays for the payment follow-up).
-    virtual TEstadoPagamento ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
-                                                    const QString& cpf, int cliente) = 0;
-
-    // Cancels an open charge at the provider (payment connection 1). True when the provider confirms it.
-    virtual bool CancelarCobranca(const QString& orderId) = 0;
-
-    // The closing check without holding the caller: asked like the payment follow-up's requests, and
-    // PConcluido runs later on the charge's thread with the answer (an approved charge handled as approved
-    // first). A provider that hangs delays only this order's closing.
-    virtual void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
-                                              const QString& cpf, int cliente,
-                                              std::function<void(TEstadoPagamento)> PConcluido) = 0;
-    // Cancels a charge the same way; PConcluido(true) when the provider confirms it.
-    virtual void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) = 0;
+    // Withdraws an order's charge before its order is closed, without holding the caller. The state is
+    // read again first (the provider's status and what is recorded on the lines): a paid charge is handled
+    // as paid, never withdrawn. One provider call per order at a time, the payment follow-up's included.
+    // PConcluido runs once, later, on the charge's thread.
+    virtual void RetirarCobrancaDepois(const TCobrancaAberta& cobranca,
+                                       std::function<void(TFechamentoCobranca)> PConcluido) = 0;
 };

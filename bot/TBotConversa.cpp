@@ -53,5 +53,27 @@ int TBotConversa::TempoRestante() const {
 }
 
 void TBotConversa::TimerSleepExecute() {
+    if (FAguardando) {
+        FTimerSleep->start(); // the bot owes the customer an answer: not their silence
+        return;
+    }
     SetSituacao(TSituacaoConversa::saInativa);
+}
+
+void TBotConversa::Liberar() {
+    if (!FAguardando)
+        return;
+    FAguardando = false;
+    ReiniciarTimer();
+    if (TemRespostaGuardada() && FOnRespostaRecebida) {
+        const TNotifyConversa handler = FOnRespostaRecebida; // may end this conversation
+        handler(*this);
+    }
+}
+
+bool TBotConversa::RetomarResposta() {
+    if (FRespostasGuardadas.isEmpty())
+        return false;
+    FResposta = FRespostasGuardadas.takeFirst();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdint>
@@ -82,6 +83,18 @@ public:
     const QDateTime& UltimaInteracao() const { return FUltimaInteracao; }
     void setUltimaInteracao(const QDateTime& value) { FUltimaInteracao = value; }
 
+    // Waiting for an answer from outside (the payment provider) before the dialogue can go on: the
+    // customer's messages meanwhile are kept in their order and taken up once the answer is in, and the
+    // silence of a customer who is waiting for the bot does not end the conversation.
+    bool Aguardando() const { return FAguardando; }
+    void Aguardar() { FAguardando = true; }
+    // The answer is in: restarts the idle countdown and hands the kept messages to OnRespostaRecebida.
+    void Liberar();
+    void GuardarResposta(const QString& resposta) { FRespostasGuardadas.append(resposta); }
+    bool TemRespostaGuardada() const { return !FRespostasGuardadas.isEmpty(); }
+    // The oldest kept message becomes the answer; false when none is kept.
+    bool RetomarResposta();
+
     // Restarts the idle countdown while the conversation is new or in service.
     void ReiniciarTimer();
     // Whether the idle countdown is running (for diagnostics and tests).
@@ -117,4 +130,6 @@ private:
     QString FOrder_id;
     QString Fcpf;
     QDateTime FUltimaInteracao;
+    bool FAguardando = false;
+    QStringList FRespostasGuardadas;
 };

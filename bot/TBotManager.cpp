@@ -112,13 +112,29 @@ void TBotManager::ProcessarResposta(const TMessagesClass& mensagem) {
     if (!nova && conversa->IDMensagem() == timestamp)
         return; // the same unread message delivered again
     conversa->setIDMensagem(timestamp);
-    conversa->setResposta(mensagem.body);
     if (mensagem.lat != 0 && mensagem.lng != 0) {
         conversa->setLat(mensagem.lat);
         conversa->setLng(mensagem.lng);
     }
     conversa->ReiniciarTimer();
+    if (conversa->Aguardando()) {
+        conversa->GuardarResposta(mensagem.body); // its turn comes once the bot's answer is in
+        return;
+    }
+    conversa->setResposta(mensagem.body);
     ProcessarInteracao(*conversa);
+}
+
+void TBotManager::RetomarGuardadas(TBotConversa& conversa) {
+    // Called once the conversation's wait is over, from the answer's own event: nobody up the stack
+    // catches an error here.
+    try {
+        while (!conversa.Aguardando() && BuscarConversa(conversa.ID()) == &conversa &&
+               conversa.RetomarResposta())
+            ProcessarInteracao(conversa);
+    } catch (...) {
+        Relatar(std::current_exception());
+    }
 }
 
 QString TBotManager::ChatDaMensagem(const TMessagesClass& mensagem) {
@@ -142,6 +158,14 @@ TBotConversa* TBotManager::BuscarConversa(const QString& id) const {
     return it == FConversas.end() ? nullptr : it->get();
 }
 
+QList<int> TBotManager::PedidosDeOutrasConversas(const TBotConversa& conversa) const {
+    QList<int> pedidos;
+    for (const auto& outra : FConversas)
+        if (outra.get() != &conversa && outra->IDPedido() > 0)
+            pedidos.append(outra->IDPedido());
+    return pedidos;
+}
+
 TBotConversa& TBotManager::NovaConversa(const TMessagesClass& mensagem) {
     const bool vagaLivre = static_cast<qsizetype>(FConversas.size()) < FSimultaneos;
     auto conversa = std::make_unique<TBotConversa>();
@@ -152,21 +176,18 @@ TBotConversa& TBotManager::NovaConversa(const TMessagesClass& mensagem) {
     const QString chat = ChatDaMensagem(mensagem);
     conversa->setID(chat);
     conversa->setNome(!sender.pushname.isEmpty() ? sender.pushname : sender.formattedName);
-    QString telefone = TelefoneDaMensagem(mensagem);
-    if (telefone.isEmpty()) {
-        // Still served: the chat's own number stands in for the phone the club's data is keyed by.
-        telefone = chat.section(u'@', 0, 0);
-        if (!FSemTelefoneAvisados.contains(chat)) {
-            FSemTelefoneAvisados.insert(chat);
-            if (FOnAviso)
-                FOnAviso(QStringLiteral("O WhatsApp não informou o telefone de %1 (%2); o cliente é atendido "
-                                        "pelo identificador da conversa.")
-                             .arg(conversa->Nome(), chat));
-        }
+    const QString telefone = TelefoneDaMensagem(mensagem);
+    // Still served, but known by the CPF the dialogue asks for: the chat's own digits are no phone.
+    if (telefone.isEmpty() && !FSemTelefoneAvisados.contains(chat)) {
+        FSemTelefoneAvisados.insert(chat);
+        if (FOnAviso)
+            FOnAviso(QStringLiteral("O WhatsApp não informou o telefone de %1 (%2); o cliente é identificado "
+                                    "pelo CPF.")
+                         .arg(conversa->Nome(), chat));
     }
     conversa->setTelefone(telefone);
     conversa->setOnSituacaoAlterada([this](TBotConversa& c) { ConversaSituacaoAlterada(c); });
-    conversa->setOnRespostaRecebida([this](TBotConversa& c) { ProcessarInteracao(c); });
+    conversa->setOnRespostaRecebida([this](TBotConversa& c) { RetomarGuardadas(c); });
     TBotConversa& nova = *conversa;
     FConversas.push_back(std::move(conversa));
     nova.SetSituacao(vagaLivre || adm ? TSituacaoConversa::saNova : TSituacaoConversa::saEmEspera);

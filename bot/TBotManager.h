@@ -2,6 +2,7 @@
 
 #include "bot/TBotConversa.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -59,6 +60,8 @@ public:
     void setIntervaloRetentativa(int ms) { FRetentativa.setInterval(ms); }
     void ProcessarResposta(const TMessagesClass& mensagem);
     TBotConversa* BuscarConversa(const QString& id) const;
+    // The orders held by every open conversation but this one.
+    QList<int> PedidosDeOutrasConversas(const TBotConversa& conversa) const;
     TBotConversa& NovaConversa(const TMessagesClass& mensagem);
     TBotConversa* BuscarConversaEmEspera() const;
     TBotConversa* AtenderProximoEmEspera();
@@ -70,6 +73,8 @@ private:
     void AtenderChat(IBridgeOperations& bridge, const TChatClass& chat);
     void RetomarPendentes();
     void Encerrar(TBotConversa& conversa);
+    // The messages a conversation kept while it waited, one by one, until it waits again or ends.
+    void RetomarGuardadas(TBotConversa& conversa);
     void Relatar(const std::exception_ptr& erro);
 
     QString FSenhaADM;

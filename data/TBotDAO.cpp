@@ -483,7 +483,22 @@ QString TBotDAO::retornaCpfCliente(int cliente) {
                         QStringLiteral("S"));
 }
 
+int TBotDAO::clientePorCpf(const QString& cpf) {
+    const QString digitos = SoNumero(cpf);
+    if (digitos.isEmpty())
+        return 0;
+    // The management system may store the CPF with its dots and hyphen.
+    return RetornaValor(
+               QStringLiteral("SELECT codigo FROM cliente WHERE REPLACE(REPLACE(REPLACE(cpf, '.', ''), "
+                              "'-', ''), '/', '') = ? AND ativo = ? AND opcao = ? ORDER BY codigo "
+                              "LIMIT 1"),
+               {digitos, kS, QStringLiteral("CLIENTE")}, QString())
+        .toInt();
+}
+
 int TBotDAO::GravaCliente(const QString& fone, const QString& cpf, const QString& nome) {
+    if (retornaFoneTratado(fone).isEmpty())
+        return gravaClienteSemTelefone(cpf, nome);
     const QVariant tratado = textoBanco(retornaFoneTratado(fone), kLargFone);
     QSqlQuery& busca =
         executa(QStringLiteral("SELECT codigo FROM cliente WHERE fone2 = ? LIMIT 1"), {tratado});
@@ -508,6 +523,21 @@ int TBotDAO::GravaCliente(const QString& fone, const QString& cpf, const QString
     const int codigo = q.next() ? q.value(0).toInt() : 0;
     q.finish();
     return codigo;
+}
+
+int TBotDAO::gravaClienteSemTelefone(const QString& cpf, const QString& nome) {
+    // Without a phone there is nothing else to know the customer by: one CPF, one customer row.
+    if (const int existente = clientePorCpf(cpf); existente > 0)
+        return existente;
+    const QVariant nomeBanco = textoBanco(nome, kLargNome);
+    QSqlQuery& q = executa(
+        QStringLiteral("INSERT INTO cliente (cpf, data, tipo, opcao, usuario, origem_clie, ativo, fone1, "
+                       "fone2, razao, fantasia) VALUES (?, CURDATE(), ?, ?, ?, ?, ?, ?, ?, ?, ?)\n"),
+        {textoBanco(cpf, kLargCpf), 1, QStringLiteral("CLIENTE"), 1, 1, kS, QStringLiteral(""),
+         QStringLiteral(""), nomeBanco, nomeBanco});
+    const QVariant codigo = q.lastInsertId();
+    q.finish();
+    return codigo.isValid() ? codigo.toInt() : clientePorCpf(cpf);
 }
 
 // Catalogue
@@ -604,7 +634,9 @@ int TBotDAO::InsereItemPedido(int pedido, int cliente, const QString& idConversa
             custo = p.value(3).toDouble();
         }
         p.finish();
-        if (pedido <= 0)
+        // An order with a charge is frozen: the charge is for its total as it was, so a line chosen
+        // afterwards starts an order of its own.
+        if (pedido <= 0 || !PedidoAberto(pedido))
             pedido = retornaNumeroNota(QStringLiteral("PEDIDO"));
         executa(QStringLiteral(
                     "INSERT INTO prod_ecomerce_temp (data_pagamento, usuario, produto, descricao, qtde, "
@@ -793,6 +825,34 @@ QList<TPedidoNaoPago> TBotDAO::PedidosNaoPagos(int cliente) {
     return pedidos;
 }
 
+QList<TPedidoNaoPago> TBotDAO::PedidosNaoPagosDaConversa(int cliente, const QString& idConversa,
+                                                         int pedidoAtual) {
+    QList<TPedidoNaoPago> pedidos;
+    const QList<QVariantList> linhas = RetornaLinhas(
+        QStringLiteral("SELECT cod, MAX(order_id) FROM prod_ecomerce_temp WHERE cliente = ? AND "
+                       "pagamento_id IS NULL AND finalizado IS NULL AND cod IS NOT NULL AND "
+                       "(id_conversa = ? OR cod = ?) GROUP BY cod ORDER BY cod"),
+        {cliente, textoBanco(idConversa, kLargConversa), pedidoAtual});
+    for (const QVariantList& linha : linhas)
+        pedidos.append({linha.value(0).toInt(), linha.value(1).toString()});
+    return pedidos;
+}
+
+bool TBotDAO::PedidoAberto(int pedido) {
+    // Open: it has lines, none of them carries a charge, a payment or a closing.
+    return RetornaValor(QStringLiteral("SELECT CASE WHEN COUNT(*) > 0 AND COUNT(order_id) = 0 AND "
+                                       "COUNT(pagamento_id) = 0 AND COUNT(finalizado) = 0 THEN 1 ELSE 0 END "
+                                       "FROM prod_ecomerce_temp WHERE cod = ?"),
+                        {pedido}, QString()) == QStringLiteral("1");
+}
+
+bool TBotDAO::CobrancaEmAberto(int pedido) {
+    return RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp t WHERE t.cod = ? AND ") +
+                            kCobrancaAberta,
+                        {pedido, kN}, QString())
+               .toInt() > 0;
+}
+
 void TBotDAO::FechaPedidosNaoPagos(int cliente, const QList<int>& mantidos) {
     QString sql = QStringLiteral("UPDATE prod_ecomerce_temp SET finalizado = CURDATE() WHERE cliente = ? AND "
                                  "pagamento_id IS NULL");
@@ -837,7 +897,7 @@ QList<TCobrancaAberta> TBotDAO::ListaCobrancasAbertas() {
         QStringLiteral("SELECT MIN(t.cliente), MAX(c.cpf), t.cod, MIN(t.order_id), MIN(t.id_conversa), "
                        "MAX(t.pagamento_id), TIMESTAMPDIFF(SECOND, MIN(TIMESTAMP(t.data_pagamento, "
                        "COALESCE(t.hora, '00:00:00'))), NOW()) FROM prod_ecomerce_temp t LEFT JOIN cliente c "
-                       "ON c.codigo = t.cliente WHERE t.data_pagamento >= CURDATE() - INTERVAL 1 DAY AND ") +
+                       "ON c.codigo = t.cliente WHERE ") +
             kCobrancaAberta + QStringLiteral(" GROUP BY t.cod"),
         {kN});
     QList<TCobrancaAberta> cobrancas;
@@ -874,6 +934,10 @@ TRegistroAprovacao TBotDAO::RegistraAprovacao(const QString& orderId, const QStr
         if (pagamentoGravado(orderId, pagamentoId))
             return TRegistroAprovacao::Registrada;
         throw;
+    } catch (...) {
+        // Whatever went wrong, the connection must not stay inside a transaction nobody will end.
+        DesfazTransacao();
+        throw;
     }
 }
 
@@ -908,6 +972,25 @@ bool TBotDAO::MarcaPagamentoEnviado(const QString& orderId) {
         DesfazTransacao();
         throw;
     }
+}
+
+double TBotDAO::MarcaPedidoEstornado(const QString& orderId) {
+    const double total = RetornaValor(QStringLiteral("SELECT COALESCE(SUM(valor * qtde), 0) FROM "
+                                                     "prod_ecomerce_temp WHERE order_id = ? AND pagamento_id "
+                                                     "IS NULL"),
+                                      {orderId}, QString())
+                             .toDouble();
+    RetornaValor(QStringLiteral("UPDATE prod_ecomerce_temp SET finalizado = CURDATE(), observacao = ? WHERE "
+                                "order_id = ? AND pagamento_id IS NULL"),
+                 {kObservacaoEstornado, orderId}, QStringLiteral("E"));
+    return total;
+}
+
+bool TBotDAO::PagamentoRegistrado(const QString& orderId) {
+    return RetornaValor(QStringLiteral("SELECT COUNT(*) FROM prod_ecomerce_temp WHERE order_id = ? AND "
+                                       "pagamento_id IS NOT NULL"),
+                        {orderId}, QString())
+               .toInt() > 0;
 }
 
 void TBotDAO::RemovePedido(const QString& orderId) {

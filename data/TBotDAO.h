@@ -92,7 +92,8 @@ public:
     // gets its razao (emptied when none).
     int verificaCliente(const QString& fone, QString& nome);
     // Sets the CPF of the customer whose fone2 is the stored phone, or inserts a new customer; gives the
-    // highest code with that fone2, 0 when none.
+    // highest code with that fone2, 0 when none. Without a phone (the web client could not tell it) the
+    // customer with that CPF is taken, or a new one inserted with no phone; its code is given.
     int GravaCliente(const QString& fone, const QString& cpf, const QString& nome);
 
     // Catalogue.
@@ -126,6 +127,14 @@ public:
 
     // Closing and cancelling: the customer's orders with unpaid lines that are not yet closed, by number.
     QList<TPedidoNaoPago> PedidosNaoPagos(int cliente);
+    // The customer's unpaid, unclosed orders that belong to one conversation: written from its chat, or the
+    // order it holds now. Another conversation's cart is never among them.
+    QList<TPedidoNaoPago> PedidosNaoPagosDaConversa(int cliente, const QString& idConversa, int pedidoAtual);
+    // Whether the order can still take lines and be charged: it has lines, no charge, no payment and is
+    // not closed.
+    bool PedidoAberto(int pedido);
+    // Whether the order has a charge that can still be paid (the open-order-with-a-charge condition).
+    bool CobrancaEmAberto(int pedido);
     // Closes (finalizado today) every unpaid line of the customer, except those of the orders kept for the
     // payment follow-up.
     void FechaPedidosNaoPagos(int cliente, const QList<int>& mantidos);
@@ -136,8 +145,8 @@ public:
     TDadosCobranca retornaDadosCobranca(int pedido);
     // Records the provider's order id and copy-and-paste code on every line of the order.
     void GravaCobranca(int pedido, const QString& orderId, const QString& chavePix);
-    // Every open order with a charge of today or yesterday (a charge made before midnight may be paid after
-    // it), one per order.
+    // Every open order with a charge, whatever its date (a PC off over a weekend must still see the payments
+    // made meanwhile), one per order.
     QList<TCobrancaAberta> ListaCobrancasAbertas();
     // Records an approved payment on the order's lines and generates its sale, in one transaction; its code
     // stays due (pagamento_enviado N) until MarcaPagamentoEnviado. Raises EErroBanco when the payment could
@@ -146,6 +155,12 @@ public:
                                          int cliente);
     // Marks a payment's code as delivered (WhatsApp confirmed it). False when it was not due any more.
     bool MarcaPagamentoEnviado(const QString& orderId);
+    // Closes the unpaid lines of an order whose charge the provider refunded when it was withdrawn (the
+    // customer had paid meanwhile), marked in their observacao; gives the refunded total.
+    double MarcaPedidoEstornado(const QString& orderId);
+    static inline const QString kObservacaoEstornado = QStringLiteral("PIX ESTORNADO");
+    // Whether a payment is recorded on the charge's lines (by this program or another writer).
+    bool PagamentoRegistrado(const QString& orderId);
     // Removes the unpaid lines of an order whose charge expired or was cancelled; paid lines stay.
     void RemovePedido(const QString& orderId);
 
@@ -173,6 +188,8 @@ private:
     // One driver transaction call (begin, commit), repeated once on a connection lost before it ran.
     void chamadaTransacao(const QString& nome, bool inicio);
     void inserePedidoVenda(int pedido, int cliente);
+    int clientePorCpf(const QString& cpf);
+    int gravaClienteSemTelefone(const QString& cpf, const QString& nome);
     bool pagamentoGravado(const QString& orderId, const QString& pagamentoId);
 
     QString FNomeConexao;

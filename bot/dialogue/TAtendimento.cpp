@@ -9,10 +9,13 @@
 
 #include <QDate>
 #include <QImage>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +42,10 @@ const QString MENSAGEM_TEMPO_PEDIDO = u"\\n*Importante*: Você tem um tempo de %
 
 const QString MENSAGEM_PAGAMENTO_APROVADO =
     u"Seu pagamento já foi aprovado! O código para a portaria chega nesta conversa em instantes.\\n\\n"_s;
+
+const QString MENSAGEM_CANCELAMENTO_PENDENTE =
+    u"Não consegui cancelar a compra agora: o pedido continua em aberto. Tente cancelar de novo em alguns "
+    u"minutos.\\n\\n"_s;
 
 const QString kSaudacoes = u"OI.OLA.OOI.OII.VOLTAR.BOA TARDE.BOM DIA"_s;
 const QString kVoltar = u"VOLTAR"_s;
@@ -96,9 +103,11 @@ void TAtendimento::GestorInteracao(TBotConversa& conversa) {
         return;
 
     // Looked up on every call until registered, so a customer registered by the staff meanwhile is known.
+    // Without a phone from the web client the customer is known by the CPF the registration asks for.
     if (conversa.Cliente() == 0) {
         QString nome;
-        conversa.setCliente(FDao.verificaCliente(conversa.Telefone(), nome));
+        if (!conversa.Telefone().isEmpty())
+            conversa.setCliente(FDao.verificaCliente(conversa.Telefone(), nome));
         if (!nome.isEmpty())
             conversa.setNome(nome);
         conversa.setUsuario(1);
@@ -175,7 +184,12 @@ void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
         else if (digitos == u"2"_s) {
             if (FCobrancaPix == nullptr)
                 throw EAtendimento(u"Cobrança PIX não configurada."_s);
-            FCobrancaPix->GerarQrCode(conversa, conversa.IDPedido());
+            // Only an open cart is charged, and only a charge still open is shown again.
+            if (conversa.IDPedido() > 0 &&
+                (FDao.PedidoAberto(conversa.IDPedido()) || FDao.CobrancaEmAberto(conversa.IDPedido())))
+                FCobrancaPix->GerarQrCode(conversa, conversa.IDPedido());
+            else
+                Enviar_finalizarPedido(0);
         } else if (digitos == u"3"_s)
             Enviar_ConfirmacaoCancelamento();
         else if (!digitos.isEmpty())
@@ -353,10 +367,40 @@ void TAtendimento::Enviar_ConfirmacaoCancelamento() {
 void TAtendimento::ConfirmaCancelamentoPedido() {
     TBotConversa& conversa = Conversa();
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
-    // A charge the customer may already have paid is asked about first, as at the idle closing.
-    FecharPedidosSemPagamento(conversa.Cliente());
-    conversa.setIDPedido(0);
-    EnviarMensagem(Etapas::MenuPrincipal, kAtendente + u"Compra cancelada! \\n\\n"_s + GeraMenu());
+    // A charge the customer may already have paid is asked about first, as at the idle closing; the
+    // customer hears what really became of the order, so the conversation waits for the provider.
+    conversa.Aguardar();
+    const QPointer<TAtendimento> self(this);
+    const QPointer<TBotConversa> guarda(&conversa);
+    try {
+        FecharPedidosSemPagamento(conversa, [self, guarda](TFechamentoPedidos resultado) {
+            if (!self || !guarda)
+                return;
+            self->CancelamentoConcluido(*guarda, resultado);
+            guarda->Liberar();
+        });
+    } catch (...) {
+        conversa.Liberar(); // the error goes back to the batch's caller; the customer is not left waiting
+        throw;
+    }
+}
+
+void TAtendimento::CancelamentoConcluido(TBotConversa& conversa, TFechamentoPedidos resultado) {
+    QString texto;
+    switch (resultado) {
+    case TFechamentoPedidos::Fechados:
+        texto = kAtendente + u"Compra cancelada! \\n\\n"_s;
+        break;
+    case TFechamentoPedidos::Pagos:
+        texto = kAtendente + MENSAGEM_PAGAMENTO_APROVADO;
+        break;
+    case TFechamentoPedidos::Mantidos:
+        texto = kAtendente + MENSAGEM_CANCELAMENTO_PENDENTE;
+        break;
+    }
+    if (resultado != TFechamentoPedidos::Mantidos)
+        conversa.setIDPedido(0);
+    EnviarMensagem(conversa, Etapas::MenuPrincipal, texto + GeraMenu());
 }
 
 void TAtendimento::Enviar_LinkAtendimento() {
@@ -416,7 +460,9 @@ void TAtendimento::EnviarAvisoInativo(int cliente) {
     const QString texto = kDespedida + u" *"_s + conversa.Nome() +
                           u"* Seu tempo de atendimento acabou. Pedido *cancelado*.\\n"_s +
                           MENSAGEM_VOLTAR_INICIO;
-    FecharPedidosSemPagamento(cliente);
+    // The conversation ends now; its orders are closed as the provider answers.
+    (void)cliente;
+    FecharPedidosSemPagamento(conversa, [](TFechamentoPedidos) {});
     EnviarMensagem(Etapas::Inicio, texto);
 }
 
@@ -426,60 +472,65 @@ bool TAtendimento::PagamentoRegistrado(int cliente, int pedido) {
                         [pedido](const TPedidoNaoPago& p) { return p.cod == pedido; });
 }
 
-void TAtendimento::FecharPedidosSemPagamento(int cliente) {
+void TAtendimento::FecharPedidosSemPagamento(TBotConversa& conversa,
+                                             std::function<void(TFechamentoPedidos)> depois) {
+    const int cliente = conversa.Cliente();
     // Without a known customer there is no order of theirs to close.
-    if (cliente <= 0)
+    if (cliente <= 0) {
+        depois(TFechamentoPedidos::Fechados);
         return;
-    // Every unpaid line of the customer, except the orders whose charge was found paid or could not be
-    // asked about: those belong to the payment follow-up now.
-    FDao.FechaPedidosNaoPagos(cliente, ResolverCobrancas(cliente, FDao.PedidosNaoPagos(cliente)));
-}
-
-QList<int> TAtendimento::ResolverCobrancas(int cliente, const QList<TPedidoNaoPago>& pedidos) {
-    // Every order with a charge is kept for now: the provider is asked without holding the bot thread, and
-    // only once it says the charge is unpaid and withdrawn is the order closed. Closing a paid order loses
-    // it; an order whose charge could not be asked about belongs to the payment follow-up.
-    QList<int> mantidos;
-    QString cpf;
-    bool cpfLido = false;
+    }
+    // Only this conversation's own carts: another live conversation of the same customer (a second chat,
+    // a second phone) keeps its own.
+    QList<TPedidoNaoPago> pedidos =
+        FDao.PedidosNaoPagosDaConversa(cliente, conversa.ID(), conversa.IDPedido());
+    if (FPedidosDeOutrasConversas) {
+        const QList<int> outras = FPedidosDeOutrasConversas(conversa);
+        pedidos.removeIf([&outras](const TPedidoNaoPago& p) { return outras.contains(p.cod); });
+    }
+    auto fechamento = std::make_shared<TFechamentoEmCurso>();
+    fechamento->depois = std::move(depois);
+    fechamento->pendentes = 1; // this call's own share, released below
     for (const TPedidoNaoPago& pedido : pedidos) {
         if (pedido.orderId.isEmpty())
-            continue;
-        mantidos.append(pedido.cod);
-        try {
-            if (FCobrancaPix == nullptr)
-                throw EAtendimento(u"Cobrança PIX não configurada."_s);
-            if (!cpfLido) {
-                cpf = Conversa().Cpf();
-                if (cpf.isEmpty())
-                    cpf = FDao.retornaCpfCliente(cliente);
-                cpfLido = true;
-            }
-            ICobrancaPix* const pix = FCobrancaPix;
-            TBotDAO& dao = FDao;
-            const QString orderId = pedido.orderId;
-            const int cod = pedido.cod;
-            pix->ConfirmarAntesDeFecharDepois(orderId, Conversa().ID(), cod, cpf, cliente,
-                                              [pix, &dao, orderId, cod, cliente](TEstadoPagamento e) {
-                                                  // A charge the provider did not withdraw can still be paid:
-                                                  // its order stays.
-                                                  if (!e.NaoPaga())
-                                                      return;
-                                                  pix->CancelarCobrancaDepois(
-                                                      orderId, [&dao, cod, cliente](bool cancelada) {
-                                                          if (!cancelada)
-                                                              return;
-                                                          try {
-                                                              dao.FechaPedidoNaoPago(cliente, cod);
-                                                          } catch (const std::exception&) {
-                                                              // Left open: the payment follow-up closes it
-                                                              // past its time limit.
-                                                          }
-                                                      });
-                                              });
-        } catch (const std::exception&) {
-            // One order's failure must not keep the others from being handled.
-        }
+            FDao.FechaPedidoNaoPago(cliente, pedido.cod);
+        else
+            RetirarCobranca(conversa, pedido, fechamento);
     }
-    return mantidos;
+    ConcluirFechamento(*fechamento, TFechamentoCobranca::Retirada);
+}
+
+void TAtendimento::RetirarCobranca(TBotConversa& conversa, const TPedidoNaoPago& pedido,
+                                   const std::shared_ptr<TFechamentoEmCurso>& fechamento) {
+    if (FCobrancaPix == nullptr)
+        throw EAtendimento(u"Cobrança PIX não configurada."_s);
+    TCobrancaAberta cobranca;
+    cobranca.cliente = conversa.Cliente();
+    cobranca.cpf = conversa.Cpf().isEmpty() ? FDao.retornaCpfCliente(cobranca.cliente) : conversa.Cpf();
+    cobranca.pedido = pedido.cod;
+    cobranca.orderId = pedido.orderId;
+    cobranca.chatId = conversa.ID();
+    ++fechamento->pendentes;
+    const QPointer<TAtendimento> self(this);
+    FCobrancaPix->RetirarCobrancaDepois(cobranca, [self, cobranca, fechamento](TFechamentoCobranca r) {
+        if (self && r == TFechamentoCobranca::Retirada) {
+            try {
+                self->FDao.FechaPedidoNaoPago(cobranca.cliente, cobranca.pedido);
+            } catch (const std::exception&) {
+                // Left open: the payment follow-up closes it past its time limit.
+                r = TFechamentoCobranca::Mantida;
+            }
+        }
+        ConcluirFechamento(*fechamento, r);
+    });
+}
+
+void TAtendimento::ConcluirFechamento(TFechamentoEmCurso& fechamento, TFechamentoCobranca resultado) {
+    if (resultado == TFechamentoCobranca::Paga)
+        fechamento.resultado = TFechamentoPedidos::Pagos;
+    else if (resultado == TFechamentoCobranca::Mantida &&
+             fechamento.resultado == TFechamentoPedidos::Fechados)
+        fechamento.resultado = TFechamentoPedidos::Mantidos;
+    if (--fechamento.pendentes == 0 && fechamento.depois)
+        std::exchange(fechamento.depois, {})(fechamento.resultado);
 }

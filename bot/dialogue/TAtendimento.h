@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class IBridgeOperations;
 class TBotConversa;
 class TBotDAO;
@@ -26,6 +29,12 @@ public:
     void setConfig(const TAtendimentoConfig& config) { FConfig = config; }
     // The PIX charge; wired in after construction because it sends through this object.
     void setCobrancaPix(ICobrancaPix* cobranca) { FCobrancaPix = cobranca; }
+    // The orders that other live conversations hold (the manager knows them): a conversation's closing
+    // never touches them.
+    using TPedidosDeOutrasConversas = std::function<QList<int>(const TBotConversa&)>;
+    void setPedidosDeOutrasConversas(TPedidosDeOutrasConversas f) {
+        FPedidosDeOutrasConversas = std::move(f);
+    }
     // The conversation handled by the current call; meaningful only during that call.
     TBotConversa* conversaAtual() const { return FConversaAtual; }
 
@@ -62,14 +71,27 @@ private:
     void VoltarOuInvalida(const QString& dobrada);
     // The customer's order has its payment recorded (its entrance code may still be due).
     bool PagamentoRegistrado(int cliente, int pedido);
-    // The orders to keep open: their charge is paid or could not be asked about.
-    QList<int> ResolverCobrancas(int cliente, const QList<TPedidoNaoPago>& pedidos);
-    // Closes the customer's unpaid orders; orders whose charge is paid or cannot be asked about stay open.
-    void FecharPedidosSemPagamento(int cliente);
+
+    // What a closing made of a conversation's orders, all of them together.
+    enum class TFechamentoPedidos { Fechados, Pagos, Mantidos };
+    struct TFechamentoEmCurso {
+        int pendentes = 0;
+        TFechamentoPedidos resultado = TFechamentoPedidos::Fechados;
+        std::function<void(TFechamentoPedidos)> depois;
+    };
+    // Closes the conversation's unpaid orders; one whose charge is paid or could not be withdrawn stays
+    // open. `depois` runs once, when every charge has been answered for (at once when there is none).
+    void FecharPedidosSemPagamento(TBotConversa& conversa, std::function<void(TFechamentoPedidos)> depois);
+    void RetirarCobranca(TBotConversa& conversa, const TPedidoNaoPago& pedido,
+                         const std::shared_ptr<TFechamentoEmCurso>& fechamento);
+    static void ConcluirFechamento(TFechamentoEmCurso& fechamento, TFechamentoCobranca resultado);
+    // The customer's cancellation, answered once the provider has.
+    void CancelamentoConcluido(TBotConversa& conversa, TFechamentoPedidos resultado);
 
     TBotDAO& FDao;
     IBridgeOperations& FBridge;
     TAtendimentoConfig FConfig;
     ICobrancaPix* FCobrancaPix = nullptr;
+    TPedidosDeOutrasConversas FPedidosDeOutrasConversas;
     TBotConversa* FConversaAtual = nullptr;
 };

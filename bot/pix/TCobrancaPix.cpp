@@ -5,7 +5,6 @@
 #include "bot/pix/TDocumentoPix.h"
 #include "bot/pix/TPixLog.h"
 #include "bot/pix/TQrCodePix.h"
-#include "bot/pix/TShipayBloqueante.h"
 #include "bridge/common/BridgeOperations.h"
 #include "data/TBotDAO.h"
 
@@ -13,6 +12,9 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QLocale>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -63,7 +65,7 @@ QString erroDe(const std::exception& e) {
 TCobrancaPix::TCobrancaPix(TBotDAO& dao, IBridgeOperations& bridge, IMensageiro& mensageiro,
                            const TPixConfig& config, const QString& pastaPrograma, QObject* parent)
     : QObject(parent), FDao(dao), FBridge(bridge), FMensageiro(mensageiro), FConfig(config),
-      FPastaPrograma(pastaPrograma), FConexao1(std::make_unique<TShipayBloqueante>(config)),
+      FPastaPrograma(pastaPrograma), FConexao1(new TShipayCliente(config, this)),
       FConexao2(new TShipayCliente(config, this)) {
     FTimer.setInterval(FConfig.intervaloConsultaMs);
     connect(&FTimer, &QTimer::timeout, this, &TCobrancaPix::tmConsultarPagtoTimer);
@@ -127,13 +129,30 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
         {QStringLiteral("wallet"),
          FConexao1->Conta().pix_ambiente != 0 ? QStringLiteral("pix") : QStringLiteral("shipay-pagador")}};
 
-    QString orderId;
+    // The conversation waits for the provider; every other conversation goes on meanwhile.
+    conversa.Aguardar();
+    const QPointer<TBotConversa> guarda(&conversa);
+    FConexao1->CriarPedido(cobranca, [this, guarda, pedido, total](const TRespostaShipay& criado) {
+        cobrancaCriada(guarda, pedido, total, criado);
+        if (guarda)
+            guarda->Liberar();
+    });
+}
+
+void TCobrancaPix::cobrancaCriada(const QPointer<TBotConversa>& guarda, int pedido, double total,
+                                  const TRespostaShipay& criado) {
+    const QString orderId = criado.ok ? texto(criado.corpo, "order_id") : QString();
     bool gravado = false;
     try {
-        const TRespostaShipay criado = FConexao1->CriarPedido(cobranca);
         if (!criado.ok)
             throw std::runtime_error((QStringLiteral("criar pedido PIX: ") + criado.erro).toStdString());
-        orderId = texto(criado.corpo, "order_id");
+        // Nobody would ever show a charge to a customer who has left, nor should an order closed meanwhile
+        // be charged: both are withdrawn at once.
+        if (!guarda)
+            throw std::runtime_error("a conversa terminou antes da resposta do provedor");
+        if (!FDao.PedidoAberto(pedido))
+            throw std::runtime_error("o pedido foi fechado antes da resposta do provedor");
+        TBotConversa& conversa = *guarda;
         const QString copiaECola = texto(criado.corpo, "qr_code_text").trimmed();
         emit QrCodeCobranca(DesenharQrCodePix(copiaECola));
         conversa.setQrcod(copiaECola);
@@ -156,53 +175,120 @@ void TCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
         FCobrancasPorConfirmar.remove(pedido);
         avisar(QStringLiteral("Cobrança PIX do pedido %1 falhou: %2").arg(pedido).arg(erroDe(e)));
         // A charge the order does not know of could be paid and never seen: withdraw it.
-        if (!orderId.isEmpty() && !gravado && !CancelarCobranca(orderId))
-            avisar(
-                QStringLiteral("Cobrança PIX %1 não registrada e não cancelada no provedor.").arg(orderId));
-        FMensageiro.EnviarMensagem(conversa, Etapas::ResumoPedido, kDigiteNovamente); // typing 2 tries again
+        if (!orderId.isEmpty() && !gravado)
+            retirarNaoRegistrada(orderId);
+        if (guarda) // typing 2 tries again
+            FMensageiro.EnviarMensagem(*guarda, Etapas::ResumoPedido, kDigiteNovamente);
     }
 }
 
-TEstadoPagamento TCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
-                                                      int pedido, const QString& cpf, int cliente) {
-    if (orderId.isEmpty())
-        return TEstadoPagamento::Aguardando; // no charge: nothing can have been paid
-    return estadoDaResposta(FConexao1->ConsultarPedido(orderId),
-                            cobrancaDe(orderId, chatId, pedido, cpf, cliente));
+void TCobrancaPix::retirarNaoRegistrada(const QString& orderId) {
+    FConexao1->CancelarPedido(orderId, [this, orderId](const TRespostaShipay& resposta) {
+        if (!resposta.ok)
+            avisar(QStringLiteral("Cobrança PIX %1 não registrada e não cancelada no provedor: %2")
+                       .arg(orderId, resposta.erro));
+        else if (estornada(resposta))
+            avisar(QStringLiteral("Cobrança PIX %1 não registrada foi paga e estornada pelo provedor.")
+                       .arg(orderId));
+    });
 }
 
-void TCobrancaPix::ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
-                                                const QString& cpf, int cliente,
-                                                std::function<void(TEstadoPagamento)> PConcluido) {
-    if (orderId.isEmpty()) {
-        PConcluido(TEstadoPagamento::Aguardando);
+bool TCobrancaPix::estornada(const TRespostaShipay& cancelamento) {
+    const QString status = texto(cancelamento.corpo, "status");
+    return status == QStringLiteral("refunded") || status == QStringLiteral("refund_pending") ||
+           status == QStringLiteral("partial_refunded");
+}
+
+void TCobrancaPix::RetirarCobrancaDepois(const TCobrancaAberta& cobranca,
+                                         std::function<void(TFechamentoCobranca)> PConcluido) {
+    if (cobranca.orderId.isEmpty()) {
+        PConcluido(TFechamentoCobranca::Retirada); // no charge: nothing can have been paid
         return;
     }
-    const TCobrancaAberta cobranca = cobrancaDe(orderId, chatId, pedido, cpf, cliente);
-    FConexao2->ConsultarPedido(orderId, [=, this](const TRespostaShipay& resposta) {
+    umaChamadaPorCobranca(cobranca.orderId, [this, cobranca, PConcluido](std::function<void()> fim) {
+        retirar(cobranca, [PConcluido, fim](TFechamentoCobranca resultado) {
+            fim();
+            PConcluido(resultado);
+        });
+    });
+}
+
+void TCobrancaPix::retirar(const TCobrancaAberta& cobranca,
+                           std::function<void(TFechamentoCobranca)> concluido) {
+    FConexao2->ConsultarPedido(cobranca.orderId, [=, this](const TRespostaShipay& resposta) {
         TEstadoPagamento estado = TEstadoPagamento::Desconhecida;
         try {
             estado = estadoDaResposta(resposta, cobranca);
+            // Another writer may have recorded the payment: a recorded payment is never withdrawn.
+            if (estado == TEstadoPagamento::Aguardando && FDao.PagamentoRegistrado(cobranca.orderId))
+                estado = TEstadoPagamento::Paga;
         } catch (const std::exception& e) {
-            avisar(QStringLiteral("Pagamento %1: %2").arg(orderId, erroDe(e)));
+            avisar(QStringLiteral("Pagamento %1: %2").arg(cobranca.orderId, erroDe(e)));
+            estado = TEstadoPagamento::Desconhecida;
         }
-        PConcluido(estado);
+        if (estado == TEstadoPagamento::Cancelada) {
+            concluido(TFechamentoCobranca::Retirada);
+        } else if (estado == TEstadoPagamento::Aguardando) {
+            FConexao1->CancelarPedido(cobranca.orderId, [=, this](const TRespostaShipay& cancelado) {
+                concluido(retiradaRespondida(cobranca, cancelado));
+            });
+        } else {
+            concluido(estado == TEstadoPagamento::Paga ? TFechamentoCobranca::Paga
+                                                       : TFechamentoCobranca::Mantida);
+        }
     });
 }
 
-void TCobrancaPix::CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) {
-    FConexao2->CancelarPedido(orderId, [=, this](const TRespostaShipay& resposta) {
-        if (!resposta.ok)
-            avisar(QStringLiteral("Cancelamento da cobrança %1 falhou: %2").arg(orderId, resposta.erro));
-        PConcluido(resposta.ok);
-    });
+TFechamentoCobranca TCobrancaPix::retiradaRespondida(const TCobrancaAberta& cobranca,
+                                                     const TRespostaShipay& cancelado) {
+    if (!cancelado.ok) {
+        avisar(
+            QStringLiteral("Cancelamento da cobrança %1 falhou: %2").arg(cobranca.orderId, cancelado.erro));
+        return TFechamentoCobranca::Mantida;
+    }
+    if (!estornada(cancelado))
+        return TFechamentoCobranca::Retirada;
+    // Paid in the moment between the status and the withdrawal: the money went back to the customer, so no
+    // entrance code may go out for it.
+    esquecerCobranca(cobranca.orderId);
+    double total = 0;
+    try {
+        total = FDao.MarcaPedidoEstornado(cobranca.orderId);
+    } catch (const std::exception& e) {
+        avisar(
+            QStringLiteral("Pedido %1 estornado, mas não marcado: %2").arg(cobranca.pedido).arg(erroDe(e)));
+    }
+    avisar(QStringLiteral("Pedido %1 (R$ %2): o pagamento chegou durante o cancelamento e foi estornado pelo "
+                          "provedor; nenhum código de entrada foi enviado.")
+               .arg(QStringLiteral("%1").arg(cobranca.pedido, 6, 10, QChar(u'0')), valorBR(total)));
+    return TFechamentoCobranca::Estornada;
 }
 
-bool TCobrancaPix::CancelarCobranca(const QString& orderId) {
-    const TRespostaShipay resposta = FConexao1->CancelarPedido(orderId);
-    if (!resposta.ok)
-        avisar(QStringLiteral("Cancelamento da cobrança %1 falhou: %2").arg(orderId, resposta.erro));
-    return resposta.ok;
+void TCobrancaPix::umaChamadaPorCobranca(const QString& orderId, Chamada chamada) {
+    std::deque<Chamada>& fila = FChamadas[orderId];
+    fila.push_back(std::move(chamada));
+    if (fila.size() == 1)
+        proximaChamada(orderId);
+}
+
+void TCobrancaPix::proximaChamada(const QString& orderId) {
+    const auto it = FChamadas.find(orderId);
+    if (it == FChamadas.end() || it->second.empty())
+        return;
+    const Chamada chamada = it->second.front();
+    auto fim = std::make_shared<bool>(false);
+    chamada([this, orderId, fim] {
+        if (std::exchange(*fim, true))
+            return; // once only
+        const auto atual = FChamadas.find(orderId);
+        if (atual == FChamadas.end())
+            return;
+        atual->second.pop_front();
+        if (atual->second.empty())
+            FChamadas.erase(atual);
+        else // the next one starts from the event loop, not inside the answer of the last
+            QTimer::singleShot(0, this, [this, orderId] { proximaChamada(orderId); });
+    });
 }
 
 void TCobrancaPix::IniciarConsultas() {
@@ -240,11 +326,17 @@ void TCobrancaPix::proximaLinha() {
     const TCobrancaAberta linha = FLinhas.at(FLinhaAtual++);
     // The spacing between status requests is a timer: the bot thread keeps serving the dialogue meanwhile.
     auto seguir = [this] { QTimer::singleShot(FConfig.espacamentoMs, this, [this] { proximaLinha(); }); };
-    if (linha.decorridoSegundos > FConfig.limitePedidoSegundos && linha.pagamentoId.isEmpty())
-        fecharPedidoVencido(linha, seguir);
-    else
-        ConsultarCobranca(linha.orderId, linha.chatId, linha.pagamentoId, QString::number(linha.pedido),
-                          linha.cpf, linha.cliente, seguir);
+    umaChamadaPorCobranca(linha.orderId, [this, linha, seguir](std::function<void()> fim) {
+        auto depois = [fim, seguir] {
+            fim();
+            seguir();
+        };
+        if (linha.decorridoSegundos > FConfig.limitePedidoSegundos && linha.pagamentoId.isEmpty())
+            fecharPedidoVencido(linha, depois);
+        else
+            ConsultarCobranca(linha.orderId, linha.chatId, linha.pagamentoId, QString::number(linha.pedido),
+                              linha.cpf, linha.cliente, depois);
+    });
 }
 
 void TCobrancaPix::concluirPassagem() {
@@ -283,30 +375,15 @@ void TCobrancaPix::ConsultarCobranca(const QString& orderId, const QString& chat
 }
 
 // Past the time limit an order is only removed once the provider says it is not paid and its charge is
-// cancelled, so a payment made near the limit is never lost.
+// withdrawn, so a payment made near the limit is never lost.
 void TCobrancaPix::fecharPedidoVencido(const TCobrancaAberta& linha, std::function<void()> concluido) {
-    FConexao2->ConsultarPedido(linha.orderId, [=, this](const TRespostaShipay& resposta) {
-        try {
-            const TEstadoPagamento estado = estadoDaResposta(resposta, linha);
-            if (estado == TEstadoPagamento::Cancelada) {
+    retirar(linha, [this, linha, concluido](TFechamentoCobranca resultado) {
+        if (resultado == TFechamentoCobranca::Retirada) {
+            try {
                 removerPedido(linha.orderId);
-            } else if (estado == TEstadoPagamento::Aguardando) {
-                FConexao2->CancelarPedido(linha.orderId, [=, this](const TRespostaShipay& cancelado) {
-                    try {
-                        if (cancelado.ok)
-                            removerPedido(linha.orderId);
-                        else
-                            avisar(QStringLiteral("Cancelamento da cobrança %1 falhou: %2")
-                                       .arg(linha.orderId, cancelado.erro));
-                    } catch (const std::exception& e) {
-                        avisar(QStringLiteral("Pagamento %1: %2").arg(linha.orderId, erroDe(e)));
-                    }
-                    concluido();
-                });
-                return;
+            } catch (const std::exception& e) {
+                avisar(QStringLiteral("Pagamento %1: %2").arg(linha.orderId, erroDe(e)));
             }
-        } catch (const std::exception& e) {
-            avisar(QStringLiteral("Pagamento %1: %2").arg(linha.orderId, erroDe(e)));
         }
         concluido();
     });

@@ -8,23 +8,24 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class IBridgeOperations;
 class TBotDAO;
 class TPixLog;
-class TShipayBloqueante;
 
 // The PIX charge of an order and the follow-up of its payment. Lives on the bot thread with the data module.
-// Payment connection 1 creates and cancels charges for the dialogue and answers at once (bounded by the
-// request time-outs); connection 2 serves the polling pass, which never blocks its thread: each status
-// request is answered through the event loop, and the spacing between requests is a timer.
+// Payment connection 1 creates and withdraws charges, connection 2 asks for their status; neither blocks the
+// thread: every answer comes through the event loop, and the spacing between status requests is a timer.
 class TCobrancaPix : public QObject, public ICobrancaPix {
     Q_OBJECT
 public:
@@ -41,13 +42,8 @@ public:
 
     // ICobrancaPix
     void GerarQrCode(TBotConversa& conversa, int pedido) override;
-    TEstadoPagamento ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
-                                            const QString& cpf, int cliente) override;
-    bool CancelarCobranca(const QString& orderId) override;
-    void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
-                                      const QString& cpf, int cliente,
-                                      std::function<void(TEstadoPagamento)> PConcluido) override;
-    void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) override;
+    void RetirarCobrancaDepois(const TCobrancaAberta& cobranca,
+                               std::function<void(TFechamentoCobranca)> PConcluido) override;
 
     // The payment polling timer (tmConsultarPagto): started once, for the program's whole run.
     void IniciarConsultas();
@@ -84,7 +80,21 @@ private:
         quint64 rodada = 0; // answers of an older round are ignored
     };
 
+    // A provider call about one charge; it runs `fim` when it is done, and the next call about that charge
+    // starts only then.
+    using Chamada = std::function<void(std::function<void()> fim)>;
+
     std::shared_ptr<TPixLog> logDoDia();
+    void cobrancaCriada(const QPointer<TBotConversa>& guarda, int pedido, double total,
+                        const TRespostaShipay& criado);
+    // Withdraws a charge the order never got (its recording failed, or nobody is left to show it to).
+    void retirarNaoRegistrada(const QString& orderId);
+    static bool estornada(const TRespostaShipay& cancelamento);
+    // Status first, then what is recorded, then the withdrawal; called inside the charge's turn.
+    void retirar(const TCobrancaAberta& cobranca, std::function<void(TFechamentoCobranca)> concluido);
+    TFechamentoCobranca retiradaRespondida(const TCobrancaAberta& cobranca, const TRespostaShipay& cancelado);
+    void umaChamadaPorCobranca(const QString& orderId, Chamada chamada);
+    void proximaChamada(const QString& orderId);
     // Sends the charge's messages in order, each one confirmed; the first one that fails leaves the order
     // for the next pass.
     void enviarCobranca(TBotConversa& conversa, int pedido, const QString& orderId,
@@ -120,8 +130,9 @@ private:
     TPixConfig FConfig;
     QString FPastaPrograma;
     std::shared_ptr<TPixLog> FLog;
-    std::unique_ptr<TShipayBloqueante> FConexao1;
-    TShipayCliente* FConexao2; // child
+    TShipayCliente* FConexao1;                                  // child: creates and withdraws charges
+    TShipayCliente* FConexao2;                                  // child: status requests
+    std::unordered_map<QString, std::deque<Chamada>> FChamadas; // by provider order id
     QTimer FTimer;
     std::function<bool()> FWhatsAppConectado;
     bool FEmPassagem = false;

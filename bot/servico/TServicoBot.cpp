@@ -103,6 +103,8 @@ void TServicoBot::IniciarServico() {
         FManager->setOnInteracao(std::bind_front(&TAtendimento::GestorInteracao, FAtendimento.get()));
         FManager->setOnErro([this](const QString& mensagem) { emit Aviso(mensagem); });
         FManager->setOnAviso([this](const QString& mensagem) { emit Aviso(mensagem); });
+        FAtendimento->setPedidosDeOutrasConversas(
+            std::bind_front(&TBotManager::PedidosDeOutrasConversas, FManager.get()));
     }
     FManager->setSimultaneos(FConfig.simultaneos);
     if (FConfig.senhaDoIni)

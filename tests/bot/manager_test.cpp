@@ -322,8 +322,8 @@ TEST_F(Manager, DestroyingTheManagerDisposesOfEveryConversation) {
 } // namespace
 
 // A customer writing from an @lid chat: the replies and the read mark go to that chat, the club's data is
-// keyed by the phone behind it; without a phone the chat's own number stands in and the operator hears of it
-// once.
+// keyed by the phone behind it; without a phone the conversation has none (the chat's digits are no phone:
+// the dialogue knows the customer by CPF) and the operator hears of it once.
 struct LidCase {
     const char* name;
     QString senderId;
@@ -354,11 +354,9 @@ TEST_P(ClienteLid, RepliesGoToTheChatAndTheDataUseThePhone) {
         EXPECT_TRUE(avisos[0].contains(lid)) << avisos[0].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lid, ClienteLid,
-                         ::testing::Values(LidCase{"PhoneKnown", QStringLiteral("5511987650001@c.us"),
-                                                   QStringLiteral("5511987650001"), 0},
-                                           LidCase{"PhoneUnknown", QStringLiteral("210000111122223@lid"),
-                                                   QStringLiteral("210000111122223"), 1}),
-                         [](const ::testing::TestParamInfo<LidCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Lid, ClienteLid,
+    ::testing::Values(LidCase{"PhoneKnown", QStringLiteral("5511987650001@c.us"),
+                              QStringLiteral("5511987650001"), 0},
+                      LidCase{"PhoneUnknown", QStringLiteral("210000111122223@lid"), QString(), 1}),
+    [](const ::testing::TestParamInfo<LidCase>& info) { return std::string(info.param.name); });

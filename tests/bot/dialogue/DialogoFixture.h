@@ -72,6 +72,16 @@ inline const QString CONFIRMA_CANCELAMENTO =
     VOLTAR;
 inline const QString COMPRA_CANCELADA =
     u"\U0001F469\U0001F3FC\u200D\U0001F4BCCompra cancelada! \\n\\n"_s + MENU;
+// The cancellation the provider did not carry out (refused or unreachable), and the one that found the
+// order paid meanwhile.
+inline const QString CANCELAMENTO_PENDENTE =
+    u"\U0001F469\U0001F3FC\u200D\U0001F4BCNão consegui cancelar a compra agora: o pedido continua em aberto. "
+    u"Tente cancelar de novo em alguns minutos.\\n\\n"_s +
+    MENU;
+inline const QString CANCELAMENTO_JA_PAGO = u"\U0001F469\U0001F3FC\u200D\U0001F4BCSeu pagamento já foi "
+                                            u"aprovado! O código para a portaria chega nesta "
+                                            u"conversa em instantes.\\n\\n"_s +
+                                            MENU;
 inline const QString SEM_PEDIDO =
     u"\U0001F64D\U0001F3FC\u200D\u2640\u274COps.. Não encontrei nenhum pedido pendente para finalizar.\\n"
     u" *Digite uma opção:* \\n\\n"_s +

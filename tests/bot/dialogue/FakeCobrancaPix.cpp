@@ -1,7 +1,5 @@
 #include "FakeCobrancaPix.h"
 
-#include <stdexcept>
-
 using namespace Qt::Literals::StringLiterals;
 
 void FakeCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
@@ -10,37 +8,27 @@ void FakeCobrancaPix::GerarQrCode(TBotConversa& conversa, int pedido) {
         mensageiro->EnviarMensagem(conversa, 0, u"PIX-COPIA-E-COLA"_s);
 }
 
-TEstadoPagamento FakeCobrancaPix::ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId,
-                                                         int pedido, const QString& cpf, int cliente) {
-    consultas.append({orderId, chatId, pedido, cpf, cliente});
-    if (consultaFalha.contains(orderId))
-        throw std::runtime_error("provider unreachable");
-    return estados.value(orderId, TEstadoPagamento::Aguardando);
-}
-
-bool FakeCobrancaPix::CancelarCobranca(const QString& orderId) {
-    cancelamentos.append(orderId);
-    if (cancelamentoFalha)
-        throw std::runtime_error("provider unreachable");
-    return cancelamentoAceito;
-}
-
-void FakeCobrancaPix::ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
-                                                   const QString& cpf, int cliente,
-                                                   std::function<void(TEstadoPagamento)> PConcluido) {
-    TEstadoPagamento estado = TEstadoPagamento::Desconhecida;
-    try {
-        estado = ConfirmarAntesDeFechar(orderId, chatId, pedido, cpf, cliente);
-    } catch (const std::exception&) {
+void FakeCobrancaPix::RetirarCobrancaDepois(const TCobrancaAberta& cobranca,
+                                            std::function<void(TFechamentoCobranca)> PConcluido) {
+    consultas.append({cobranca.orderId, cobranca.chatId, cobranca.pedido, cobranca.cpf, cobranca.cliente});
+    if (consultaFalha.contains(cobranca.orderId) ||
+        estados.value(cobranca.orderId) == TEstadoPagamento::Desconhecida) {
+        PConcluido(TFechamentoCobranca::Mantida);
+        return;
     }
-    PConcluido(estado);
-}
-
-void FakeCobrancaPix::CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) {
-    bool cancelada = false;
-    try {
-        cancelada = CancelarCobranca(orderId);
-    } catch (const std::exception&) {
+    const TEstadoPagamento estado = estados.value(cobranca.orderId, TEstadoPagamento::Aguardando);
+    // (an unlisted order is unpaid)
+    if (estado == TEstadoPagamento::Paga || estado == TEstadoPagamento::Vendida) {
+        PConcluido(TFechamentoCobranca::Paga);
+        return;
     }
-    PConcluido(cancelada);
+    if (estado == TEstadoPagamento::Cancelada) {
+        PConcluido(TFechamentoCobranca::Retirada);
+        return;
+    }
+    cancelamentos.append(cobranca.orderId);
+    if (cancelamentoFalha || !cancelamentoAceito)
+        PConcluido(TFechamentoCobranca::Mantida);
+    else
+        PConcluido(estornar ? TFechamentoCobranca::Estornada : TFechamentoCobranca::Retirada);
 }

@@ -19,20 +19,16 @@ public:
     };
 
     void GerarQrCode(TBotConversa& conversa, int pedido) override;
-    TEstadoPagamento ConfirmarAntesDeFechar(const QString& orderId, const QString& chatId, int pedido,
-                                            const QString& cpf, int cliente) override;
-    bool CancelarCobranca(const QString& orderId) override;
-    // The same answers, given to the callback at once (a failure as Desconhecida / not cancelled).
-    void ConfirmarAntesDeFecharDepois(const QString& orderId, const QString& chatId, int pedido,
-                                      const QString& cpf, int cliente,
-                                      std::function<void(TEstadoPagamento)> PConcluido) override;
-    void CancelarCobrancaDepois(const QString& orderId, std::function<void(bool)> PConcluido) override;
+    // Answers at once, as each test sets it: a failed status or a refused withdrawal keeps the order.
+    void RetirarCobrancaDepois(const TCobrancaAberta& cobranca,
+                               std::function<void(TFechamentoCobranca)> PConcluido) override;
 
     // Answers, by provider order id. Unlisted orders are unpaid.
     QHash<QString, TEstadoPagamento> estados;
-    QSet<QString> consultaFalha;       // ConfirmarAntesDeFechar throws for these
-    bool cancelamentoAceito = true;    // what CancelarCobranca answers
-    bool cancelamentoFalha = false;    // CancelarCobranca throws
+    QSet<QString> consultaFalha;       // the provider cannot be asked about these
+    bool cancelamentoAceito = true;    // whether the provider withdraws an unpaid charge
+    bool cancelamentoFalha = false;    // the withdrawal cannot reach the provider
+    bool estornar = false;             // the withdrawal answers "refunded"
     IMensageiro* mensageiro = nullptr; // when set, GerarQrCode sends the charge text through it at step 0
 
     QList<int> cobrancasGeradas;

@@ -102,7 +102,9 @@ TEST_P(CancelamentoFalho, KeepsTheOrderForTheFollowUp) {
     if (GetParam().pedidoDoCliente) {
         c.setEtapa(21);
         Responder(c, u"1"_s);
-        EXPECT_EQ(UltimoTexto(), COMPRA_CANCELADA);
+        EXPECT_EQ(UltimoTexto(), CANCELAMENTO_PENDENTE)
+            << "nothing was cancelled: the customer is not told so";
+        EXPECT_EQ(c.IDPedido(), 11) << "the order stays the conversation's, open";
     } else {
         Expirar(c);
         EXPECT_EQ(UltimoTexto(), AvisoInativo(u"ANA PAULA"_s));
@@ -152,7 +154,7 @@ TEST_F(FimAtendimento, CancellingAtTheCustomersRequestKeepsAPaidChargeAndCancels
     c.setEtapa(21); // the cancellation was asked for and is being confirmed
     Responder(c, u"1"_s);
 
-    EXPECT_EQ(UltimoTexto(), COMPRA_CANCELADA);
+    EXPECT_EQ(UltimoTexto(), CANCELAMENTO_JA_PAGO) << "the paid order is not cancelled: its code is coming";
     EXPECT_EQ(Finalizado(10), u"1"_s);
     EXPECT_EQ(Finalizado(11), u"1"_s);
     EXPECT_EQ(Finalizado(12), u"aberto"_s) << "a paid order must never be closed";

@@ -7,12 +7,15 @@
 #include "data/TBotDAO.h"
 #include "tests/support/RecordingBridge.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitFor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // The dialogue's send path as the charge uses it: step, question, answer cleared, text recorded.
 class MensageiroGravador : public IMensageiro {
@@ -111,12 +114,33 @@ protected:
         return pedido;
     }
 
+    // Asks for the charge and lets the event loop run until the provider's answer is handled.
+    void Gerar(TBotConversa& conversa, int pedido) {
+        cobranca->GerarQrCode(conversa, pedido);
+        ASSERT_TRUE(waitFor([&] { return !conversa.Aguardando(); }, 60000, 5));
+    }
+
     // An order with its charge created through the dialogue's path; gives the provider's order id.
     QString PedidoCobrado(int& pedido, TBotConversa& conversa) {
         pedido = NovoPedido({{1, 2}, {6, 1}});
         conversa.setIDPedido(pedido);
-        cobranca->GerarQrCode(conversa, pedido);
+        Gerar(conversa, pedido);
         return conversa.Order_id();
+    }
+
+    // The closing's withdrawal of a charge, to its answer.
+    TFechamentoCobranca Retirar(const QString& orderId, int pedido,
+                                const QString& chat = QStringLiteral("5511987654321@c.us")) {
+        TCobrancaAberta aberta;
+        aberta.cliente = 7;
+        aberta.cpf = QStringLiteral("529.982.247-25");
+        aberta.pedido = pedido;
+        aberta.orderId = orderId;
+        aberta.chatId = chat;
+        std::optional<TFechamentoCobranca> resultado;
+        cobranca->RetirarCobrancaDepois(aberta, [&resultado](TFechamentoCobranca r) { resultado = r; });
+        EXPECT_TRUE(waitFor([&] { return resultado.has_value(); }, 60000, 5));
+        return resultado.value_or(TFechamentoCobranca::Mantida);
     }
 
     // Runs one polling pass to its end.

@@ -12,7 +12,7 @@ TEST_F(CenarioPix, ChargeIsCreatedShownRecordedPolledApprovedAndSoldOnce) {
     ASSERT_EQ(pedido, 42);
     TBotConversa conversa;
     conversa.setIDPedido(pedido);
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
 
     const QList<TPspDouble::Pedido> criados = psp.pedidos();
     ASSERT_EQ(criados.size(), 1);
@@ -80,7 +80,7 @@ TEST_F(CenarioPix, SecondFinishResendsTheStoredCodeWithoutANewCharge) {
     PedidoCobrado(pedido, conversa);
     const QString codigo = conversa.Qrcod();
     mensageiro.mensagens.clear();
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
     EXPECT_EQ(psp.pedidos().size(), 1);
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saNova);
     ASSERT_EQ(mensageiro.mensagens.size(), 1);
@@ -100,7 +100,7 @@ TEST_F(CenarioPix, ResendingTheStoredCodeKeepsTheIdleCountdownRunning) {
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
     PedidoCobrado(pedido, conversa);
     conversa.SetTempoInatividade(50);
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saNova);
     EXPECT_TRUE(conversa.TimerAtivo());
     QElapsedTimer relogio;
@@ -123,7 +123,7 @@ TEST_F(CenarioPix, CustomerWithoutRowIsChargedWithoutDocumentAndGetsAnEmptyCpf) 
     const int pedido = dao.InsereItemPedido(0, 99, QStringLiteral("5511900000000@c.us"), 1, 1, 1);
     TBotConversa conversa;
     conversa.setIDPedido(pedido);
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
     ASSERT_EQ(psp.pedidos().size(), 1);
     EXPECT_FALSE(psp.pedidos()
                      .first()
@@ -140,7 +140,7 @@ TEST_F(CenarioPix, FailedChargeAsksToTypeTwoAgainAndWithdrawsAnUnrecordedCharge)
     const int pedido = NovoPedido({{1, 1}});
     TBotConversa conversa;
     psp.falhar(TPspDouble::Falha::Erro500, 1); // the provider refuses the first request
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
     ASSERT_EQ(mensageiro.mensagens.size(), 1);
     EXPECT_EQ(mensageiro.mensagens[0].etapa, 6);
     EXPECT_EQ(mensageiro.mensagens[0].mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
@@ -149,7 +149,7 @@ TEST_F(CenarioPix, FailedChargeAsksToTypeTwoAgainAndWithdrawsAnUnrecordedCharge)
 
     // The retry creates the charge.
     mensageiro.mensagens.clear();
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
     EXPECT_EQ(mensageiro.mensagens.size(), 2);
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE order_id IS NOT NULL")), 1);
 }
@@ -159,9 +159,10 @@ TEST_F(CenarioPix, ChargeThatCannotBeRecordedIsCancelledAtTheProvider) {
     TBotConversa conversa;
     exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON prod_ecomerce_temp FOR EACH ROW "
                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'"));
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
     ASSERT_EQ(psp.pedidos().size(), 1);
-    EXPECT_EQ(psp.pedidos().first().status, QStringLiteral("cancelled"));
+    EXPECT_TRUE(
+        waitFor([&] { return psp.pedidos().first().status == QStringLiteral("cancelled"); }, 10000, 5));
     ASSERT_FALSE(mensageiro.mensagens.isEmpty());
     EXPECT_EQ(mensageiro.mensagens.last().mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
     EXPECT_FALSE(avisos.isEmpty());
@@ -181,7 +182,7 @@ TEST_P(CarteiraPorAmbiente, WalletFollowsTheEnvironment) {
     cobranca->ConfigurarConexao(1);
     const int pedido = NovoPedido({{1, 1}});
     TBotConversa conversa;
-    cobranca->GerarQrCode(conversa, pedido);
+    Gerar(conversa, pedido);
     ASSERT_EQ(psp.pedidos().size(), 1);
     EXPECT_EQ(psp.pedidos().first().wallet, QString::fromUtf8(GetParam().carteira));
 }
@@ -278,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, PedidoVencido,
 struct CasoConfirmacao {
     const char* nome;
     int acao; // 0 pending, 1 approved, 2 expired, 3 provider down
-    TEstadoPagamento esperado;
+    TFechamentoCobranca esperado;
+    const char* statusNoProvedor;
 };
 
 class ConfirmacaoAntesDeFechar : public CenarioPix, public ::testing::WithParamInterface<CasoConfirmacao> {};
@@ -300,13 +302,14 @@ TEST_P(ConfirmacaoAntesDeFechar, AsksTheProviderAndHandlesAnApprovalAsApproved) 
     default:
         break;
     }
-    EXPECT_EQ(cobranca->ConfirmarAntesDeFechar(orderId, QStringLiteral("5511987654321@c.us"), pedido,
-                                               QStringLiteral("529.982.247-25"), 7),
-              GetParam().esperado);
-    const int aprovado = GetParam().esperado == TEstadoPagamento::Paga ? 1 : 0;
+    EXPECT_EQ(Retirar(orderId, pedido), GetParam().esperado);
+    const int aprovado = GetParam().esperado == TFechamentoCobranca::Paga ? 1 : 0;
+    EXPECT_TRUE(waitFor([&] { return bridge.Envios().size() == aprovado; }, 5000, 5));
     EXPECT_EQ(contagem(QStringLiteral("pedido")), aprovado);
     EXPECT_EQ(bridge.Envios().size(), aprovado);
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE pagamento_id IS NOT NULL")), 2 * aprovado);
+    if (GetParam().acao != 3)
+        EXPECT_EQ(psp.pedido(orderId)->status, QString::fromUtf8(GetParam().statusNoProvedor));
     if (aprovado) {
         Passagem(); // the follow-up no longer sees it
         EXPECT_EQ(bridge.Envios().size(), 1);
@@ -314,21 +317,13 @@ TEST_P(ConfirmacaoAntesDeFechar, AsksTheProviderAndHandlesAnApprovalAsApproved) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ConfirmacaoAntesDeFechar,
-                         ::testing::Values(CasoConfirmacao{"pending", 0, TEstadoPagamento::Aguardando},
-                                           CasoConfirmacao{"approved", 1, TEstadoPagamento::Paga},
-                                           CasoConfirmacao{"expired", 2, TEstadoPagamento::Cancelada},
-                                           CasoConfirmacao{"providerDown", 3,
-                                                           TEstadoPagamento::Desconhecida}),
-                         [](const auto& info) { return std::string(info.param.nome); });
-
-TEST_F(CenarioPix, CancelChargeUsesTheProvider) {
-    int pedido = 0;
-    TBotConversa conversa;
-    const QString orderId = PedidoCobrado(pedido, conversa);
-    EXPECT_TRUE(cobranca->CancelarCobranca(orderId));
-    EXPECT_EQ(psp.pedido(orderId)->status, QStringLiteral("cancelled"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConfirmacaoAntesDeFechar,
+    ::testing::Values(CasoConfirmacao{"pending", 0, TFechamentoCobranca::Retirada, "cancelled"},
+                      CasoConfirmacao{"approved", 1, TFechamentoCobranca::Paga, "approved"},
+                      CasoConfirmacao{"expired", 2, TFechamentoCobranca::Retirada, "expired"},
+                      CasoConfirmacao{"providerDown", 3, TFechamentoCobranca::Mantida, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CenarioPix, NoPassWhileWhatsAppIsDisconnectedAndTheTimerStaysOn) {
     int pedido = 0;

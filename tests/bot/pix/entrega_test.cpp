@@ -250,7 +250,7 @@ TEST_F(CenarioPix, TheStoredChargeSentAgainIsConfirmedToo) {
 
     mensageiro.whatsapp = &bridge;
     bridge.setEntrega(RecordingBridge::Entrega::Descartar);
-    cobranca->GerarQrCode(conversa, pedido); // the customer chose "finish" again
+    Gerar(conversa, pedido); // the customer chose "finish" again
     letRun(50);
     EXPECT_FALSE(cobranca->CobrancaConfirmada(pedido));
     bridge.setEntrega(RecordingBridge::Entrega::Enviar);
@@ -285,6 +285,7 @@ TEST_F(CenarioPix, DatabaseLateAtStartTheChargePaymentSaleAndCodeStillHappen) {
     TBotConversa conversa;
     conversa.setIDPedido(pedido);
     servico.GerarQrCode(conversa, pedido);
+    ASSERT_TRUE(waitFor([&] { return !conversa.Aguardando(); }, 30000, 5));
     ASSERT_FALSE(conversa.Order_id().isEmpty()) << avisos.join(QStringLiteral("; ")).toStdString();
     ASSERT_TRUE(psp.aprovar(conversa.Order_id()));
 
@@ -314,9 +315,13 @@ TEST_F(CenarioPix, ClosingChecksWithAHangingProviderDoNotHoldOtherCustomers) {
         pendentes << orderId;
     }
     int respondidas = 0;
-    for (const QString& orderId : pendentes)
-        cobranca->ConfirmarAntesDeFecharDepois(orderId, kChat, 0, QStringLiteral("529.982.247-25"), 7,
-                                               [&respondidas](TEstadoPagamento) { ++respondidas; });
+    for (const QString& orderId : pendentes) {
+        TCobrancaAberta aberta;
+        aberta.cliente = 7;
+        aberta.orderId = orderId;
+        aberta.chatId = kChat;
+        cobranca->RetirarCobrancaDepois(aberta, [&respondidas](TFechamentoCobranca) { ++respondidas; });
+    }
     // Another customer buys now: the charge is created and sent while all twenty checks still hang.
     TBotConversa outro;
     int pedido = 0;

@@ -19,7 +19,7 @@ protected:
             TBotConversa conversa;
             const int pedido = NovoPedido({{1, 1}}, chat);
             conversa.setIDPedido(pedido);
-            cobranca->GerarQrCode(conversa, pedido);
+            Gerar(conversa, pedido);
             ASSERT_FALSE(conversa.Order_id().isEmpty());
             psp.aprovar(conversa.Order_id());
             orderIds.append(conversa.Order_id());
@@ -134,9 +134,7 @@ TEST_F(FalhasPix, ClosingCheckRacingAPassSellsAndAnnouncesOnce) {
     const int pedido = valor(QStringLiteral("SELECT cod FROM prod_ecomerce_temp WHERE order_id = '") +
                              orderIds[0] + QStringLiteral("'"))
                            .toInt();
-    EXPECT_EQ(cobranca->ConfirmarAntesDeFechar(orderIds[0], QStringLiteral("5511911111111@c.us"), pedido,
-                                               QStringLiteral("529.982.247-25"), 7),
-              TEstadoPagamento::Paga);
+    EXPECT_EQ(Retirar(orderIds[0], pedido, QStringLiteral("5511911111111@c.us")), TFechamentoCobranca::Paga);
     Passagem();
     AmbosPagosUmaVez();
 }
@@ -160,91 +158,54 @@ TEST_F(FalhasPix, PassesNeverOverlapAndTheThreadServesOtherWorkBetweenRequests) 
     AmbosPagosUmaVez();
 }
 
-// The bot thread serves every customer, so a charge waits at most two request time-outs. Here the provider
-// has revoked the token: the creation is refused, the renewal refused, a new authentication made and the
-// creation sent again, four answers each well within its own time-out but together past the bound. The
-// customer is asked to type 2 again, nothing is recorded, and the charge the provider creates late is
-// withdrawn.
-TEST_F(CenarioPix, AChargeNotConfirmedWithinTwoTimeOutsFailsAndTheLateOneIsWithdrawn) {
-    config.tempoLimiteMs = 3000;
-    criarCobranca();
-    EXPECT_FALSE(cobranca->CancelarCobranca(QStringLiteral("nenhum"))); // connection 1 holds a token now
-    const int pedido = NovoPedido({{1, 1}});
-    QStringList antes;
-    for (const TPspDouble::Pedido& p : psp.pedidos())
-        antes << p.orderId;
-    psp.revogarTokens();
-    psp.atrasar(1600); // each answer well within its time-out, four of them past two
-    TBotConversa conversa;
-    conversa.setIDPedido(pedido);
-    cobranca->GerarQrCode(conversa, pedido);
-    ASSERT_EQ(mensageiro.mensagens.size(), 1);
-    EXPECT_EQ(mensageiro.mensagens[0].etapa, 6);
-    EXPECT_EQ(mensageiro.mensagens[0].mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
-    EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE order_id IS NOT NULL")), 0);
-
-    QElapsedTimer relogio;
-    relogio.start();
-    auto retirada = [&] {
-        for (const TPspDouble::Pedido& p : psp.pedidos())
-            if (!antes.contains(p.orderId) && p.status == QStringLiteral("cancelled"))
-                return true;
-        return false;
-    };
-    while (!retirada() && relogio.elapsed() < 20000)
-        QThread::msleep(50);
-    EXPECT_TRUE(retirada()) << "the charge created late must be cancelled";
-}
-
-// The provider hangs while it creates a charge. It has created the charge either way, so the program must
-// end with it recorded and shown (the answer came within the dialogue's wait) or withdrawn (it came later):
-// never a pending charge the customer could pay and the database does not know.
+// The provider hangs while it creates a charge: only that conversation waits (the bot thread goes on with
+// everything else), and the charge that comes is recorded and shown; once the conversation is gone before
+// the answer, nobody would ever show the charge, so it is withdrawn: never a pending charge the customer
+// could pay and the database does not know.
 struct CasoCriacaoLenta {
-    int atrasoMs;
-    bool mostrada;
+    bool conversaTermina;
 };
 
 class CriacaoLenta : public CenarioPix, public ::testing::WithParamInterface<CasoCriacaoLenta> {};
 
 TEST_P(CriacaoLenta, TheChargeCreatedIsRecordedOrWithdrawnNeverLeftPayable) {
-    config.tempoLimiteMs = 4000; // the dialogue waits for two of them
-    criarCobranca();
-    EXPECT_FALSE(cobranca->CancelarCobranca(QStringLiteral("nenhum"))); // connection 1 holds a token now
     const int pedido = NovoPedido({{1, 1}});
-    psp.atrasar(GetParam().atrasoMs);
-    TBotConversa conversa;
-    conversa.setIDPedido(pedido);
-    cobranca->GerarQrCode(conversa, pedido);
+    psp.atrasar(1500);
+    auto conversa = std::make_unique<TBotConversa>();
+    conversa->setIDPedido(pedido);
+    cobranca->GerarQrCode(*conversa, pedido);
+    EXPECT_TRUE(conversa->Aguardando());
+    bool outroServido = false;
+    QTimer::singleShot(100, cobranca.get(), [&] { outroServido = true; });
+    ASSERT_TRUE(waitFor([&] { return outroServido; }, 5000, 5)) << "the bot thread is held";
+    EXPECT_TRUE(mensageiro.mensagens.isEmpty());
+    if (GetParam().conversaTermina)
+        conversa.reset();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<TPspDouble::Pedido> pedidos = psp.pedidos();
+            return pedidos.size() == 1 &&
+                   (!GetParam().conversaTermina || pedidos.first().status != QStringLiteral("pending")) &&
+                   (GetParam().conversaTermina || !conversa->Aguardando());
+        },
+        30000, 10));
     psp.atrasar(0);
-
-    QElapsedTimer relogio;
-    relogio.start();
-    auto resolvida = [&] {
-        const QList<TPspDouble::Pedido> pedidos = psp.pedidos();
-        return pedidos.size() == 1 && pedidos.first().status != QStringLiteral("pending");
-    };
-    if (GetParam().mostrada) {
+    if (!GetParam().conversaTermina) {
         ASSERT_EQ(mensageiro.mensagens.size(), 2);
         EXPECT_EQ(mensageiro.mensagens[1].mensagem, psp.pedidos().value(0).qrCodeText);
         EXPECT_EQ(valor(QStringLiteral("SELECT MAX(order_id) FROM prod_ecomerce_temp")).toString(),
-                  conversa.Order_id());
-        ASSERT_EQ(psp.pedidos().size(), 1);
-        EXPECT_EQ(psp.pedidos().first().orderId, conversa.Order_id());
+                  conversa->Order_id());
         return;
     }
-    ASSERT_EQ(mensageiro.mensagens.size(), 1);
-    EXPECT_EQ(mensageiro.mensagens[0].mensagem, QStringLiteral(u"DIGITE NOVAMENTE O N\u00DAMERO 2"));
+    EXPECT_TRUE(mensageiro.mensagens.isEmpty());
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE order_id IS NOT NULL")), 0);
-    while (!resolvida() && relogio.elapsed() < 60000)
-        QThread::msleep(50);
-    ASSERT_EQ(psp.pedidos().size(), 1) << "the provider created the charge while it hung";
     EXPECT_EQ(psp.pedidos().first().status, QStringLiteral("cancelled"))
         << "a charge nobody will show must not stay payable";
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CriacaoLenta,
-                         ::testing::Values(CasoCriacaoLenta{5500, true}, CasoCriacaoLenta{12000, false}),
+                         ::testing::Values(CasoCriacaoLenta{false}, CasoCriacaoLenta{true}),
                          [](const auto& info) {
-                             return std::string(info.param.mostrada ? "PastOneTimeOutShown"
-                                                                    : "PastTheDialoguesWaitWithdrawn");
+                             return std::string(info.param.conversaTermina ? "ConversationGoneWithdrawn"
+                                                                           : "ConversationWaitsShown");
                          });

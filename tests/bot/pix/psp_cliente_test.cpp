@@ -1,7 +1,6 @@
 #include "PixTeste.h"
 
 #include "bot/pix/TPixLog.h"
-#include "bot/pix/TShipayBloqueante.h"
 #include "tools/psp_double/BrCode.h"
 
 #include <QDir>
@@ -169,20 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Enderecos, EnderecoProvedor,
                                            CasoEndereco{"http://192.0.2.10:8080", false},
                                            CasoEndereco{"http://api.shipay.com.br", false},
                                            CasoEndereco{"ftp://127.0.0.1:0", false}));
-
-TEST(ShipayBloqueante, AnswersWhileTheServerRunsOnAnotherThread) {
-    TPspDouble psp;
-    ASSERT_TRUE(psp.iniciar());
-    TShipayBloqueante conexao(ConfigDouble(psp));
-    conexao.Configurar(ContaDouble(psp), nullptr);
-    const TRespostaShipay criado = conexao.CriarPedido(PedidoExemplo());
-    ASSERT_TRUE(criado.ok) << criado.erro.toStdString();
-    const QString id = criado.corpo.value(QStringLiteral("order_id")).toString();
-    psp.aprovar(id);
-    const TRespostaShipay consultado = conexao.ConsultarPedido(id);
-    EXPECT_EQ(consultado.corpo.value(QStringLiteral("status")).toString(), QStringLiteral("approved"));
-    EXPECT_FALSE(consultado.corpo.value(QStringLiteral("wallet_payment_id")).toString().isEmpty());
-}
 
 TEST_F(ClienteShipay, ExchangeLogHasEveryExchangeAndNoCredentialOrToken) {
     ASSERT_TRUE(Criar().ok);

@@ -137,8 +137,10 @@ protected:
              {u"oi"_s, u"Maria da Silva"_s, u"529.982.247-25"_s, u"1"_s, u"1"_s, u"2"_s})
             Escrever(linha, telefone);
         Escrever(u"2"_s, telefone);
-        EXPECT_TRUE(bridge.Recebeu(ChatDe(telefone), u"Sua compra está quase finalizando!"_s))
-            << bridge.Textos(ChatDe(telefone)).join(u"\n---\n"_s).toStdString();
+        // The charge is answered by the provider later; the conversation waits for it, the thread does not.
+        EXPECT_TRUE(AguardarAte([&] {
+            return bridge.Recebeu(ChatDe(telefone), u"Sua compra está quase finalizando!"_s);
+        })) << bridge.Textos(ChatDe(telefone)).join(u"\n---\n"_s).toStdString();
         return Valor(u"SELECT MAX(cod) FROM prod_ecomerce_temp WHERE id_conversa = '"_s + ChatDe(telefone) +
                      u"'"_s)
             .toInt();
