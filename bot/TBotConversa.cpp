@@ -69,6 +69,7 @@ void TBotConversa::Liberar() {
         const TNotifyConversa handler = FOnRespostaRecebida; // may end this conversation
         handler(*this);
     }
+    emit Liberada();
 }
 
 bool TBotConversa::RetomarResposta() {

@@ -95,6 +95,11 @@ public:
     // The oldest kept message becomes the answer; false when none is kept.
     bool RetomarResposta();
 
+signals:
+    // The wait for an outside answer is over (after the kept messages were taken up).
+    void Liberada();
+
+public:
     // Restarts the idle countdown while the conversation is new or in service.
     void ReiniciarTimer();
     // Whether the idle countdown is running (for diagnostics and tests).

@@ -158,6 +158,11 @@ TBotConversa* TBotManager::BuscarConversa(const QString& id) const {
     return it == FConversas.end() ? nullptr : it->get();
 }
 
+bool TBotManager::AlgumaAguardando() const {
+    return std::any_of(FConversas.begin(), FConversas.end(),
+                       [](const auto& conversa) { return conversa->Aguardando(); });
+}
+
 QList<int> TBotManager::PedidosDeOutrasConversas(const TBotConversa& conversa) const {
     QList<int> pedidos;
     for (const auto& outra : FConversas)
@@ -188,6 +193,7 @@ TBotConversa& TBotManager::NovaConversa(const TMessagesClass& mensagem) {
     conversa->setTelefone(telefone);
     conversa->setOnSituacaoAlterada([this](TBotConversa& c) { ConversaSituacaoAlterada(c); });
     conversa->setOnRespostaRecebida([this](TBotConversa& c) { RetomarGuardadas(c); });
+    connect(conversa.get(), &TBotConversa::Liberada, this, &TBotManager::ConversaLiberada);
     TBotConversa& nova = *conversa;
     FConversas.push_back(std::move(conversa));
     nova.SetSituacao(vagaLivre || adm ? TSituacaoConversa::saNova : TSituacaoConversa::saEmEspera);

@@ -68,6 +68,13 @@ public:
     void ProcessarInteracao(TBotConversa& conversa);
     void ConversaSituacaoAlterada(TBotConversa& conversa);
 
+    // Whether any conversation waits for an outside answer (the payment provider).
+    bool AlgumaAguardando() const;
+
+signals:
+    // A conversation's wait for an outside answer ended.
+    void ConversaLiberada();
+
 private:
     void AtenderChats(IBridgeOperations& bridge, std::vector<std::shared_ptr<TChatClass>> fila);
     void AtenderChat(IBridgeOperations& bridge, const TChatClass& chat);

@@ -105,6 +105,12 @@ void TServicoBot::IniciarServico() {
         FManager->setOnAviso([this](const QString& mensagem) { emit Aviso(mensagem); });
         FAtendimento->setPedidosDeOutrasConversas(
             std::bind_front(&TBotManager::PedidosDeOutrasConversas, FManager.get()));
+        // The provider's answer changed the charges: the panel shows them before the batch counts as
+        // answered.
+        connect(FManager.get(), &TBotManager::ConversaLiberada, this, [this] {
+            AtualizarPainel();
+            LoteRespondido();
+        });
     }
     FManager->setSimultaneos(FConfig.simultaneos);
     if (FConfig.senhaDoIni)
@@ -130,6 +136,14 @@ void TServicoBot::AdministrarChatList(const std::shared_ptr<TChatList>& chats) {
         }
         AtualizarPainel();
     }
+    FLoteSemResposta = true;
+    LoteRespondido();
+}
+
+void TServicoBot::LoteRespondido() {
+    if (!FLoteSemResposta || (FManager && FManager->AlgumaAguardando()))
+        return;
+    FLoteSemResposta = false;
     emit LoteTratado();
 }
 

@@ -74,12 +74,14 @@ signals:
     void Conversas(const QList<TResumoConversa>& conversas);
     void Cobrancas(const QList<TResumoCobranca>& cobrancas);
     void FolderCarregado(bool ok, const QString& mensagem);
-    // A batch has been handled (after its replies were handed to the bridge).
+    // A batch has been handled and answered: its replies were handed to the bridge, and no conversation
+    // still waits for the payment provider's answer to it.
     void LoteTratado();
     void Encerrado();
 
 private:
     void AtualizarConversas();
+    void LoteRespondido();
     void AtualizarCobrancas();
     void avisarErro(const QString& texto);
 
@@ -95,5 +97,6 @@ private:
     QList<TResumoConversa> FConversasEnviadas;
     QList<TResumoCobranca> FCobrancasEnviadas;
     bool FCobrancasJaEnviadas = false;
+    bool FLoteSemResposta = false; // handled, while a conversation still waits for the provider
     QString FErroPainel;
 };

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -363,4 +364,56 @@ TEST_F(Pedidos, TodaysChargesAreOneRowPerOrderNewestFirst) {
     const QList<QVariantList> ultima = dao.CobrancasDeHoje(1);
     ASSERT_EQ(ultima.size(), 1);
     EXPECT_EQ(ultima[0].value(0).toInt(), vendida);
+}
+
+// An order with a charge, a payment or a closing is frozen: the charge is for its total as it was, so a line
+// chosen afterwards starts an order of its own. An open cart takes the line.
+struct CasoCongelado {
+    const char* nome;
+    const char* estado; // the UPDATE applied to the first order's lines, empty for none
+    bool novoPedido;
+};
+
+class PedidoCongelado : public Pedidos, public ::testing::WithParamInterface<CasoCongelado> {};
+
+TEST_P(PedidoCongelado, ALineAfterTheChargeStartsANewOrder) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 2);
+    ASSERT_GT(pedido, 0);
+    if (*GetParam().estado)
+        banco.exec(QStringLiteral("UPDATE prod_ecomerce_temp SET %1 WHERE cod = %2")
+                       .arg(QString::fromLatin1(GetParam().estado))
+                       .arg(pedido));
+    const int depois = dao.InsereItemPedido(pedido, 7, kChat, 2, 2, 1);
+    ASSERT_GT(depois, 0);
+    EXPECT_EQ(depois != pedido, GetParam().novoPedido);
+    EXPECT_EQ(banco.contagem(QStringLiteral("prod_ecomerce_temp WHERE cod = %1").arg(pedido)),
+              GetParam().novoPedido ? 1 : 2)
+        << "the frozen order keeps exactly the lines it was charged for";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estados, PedidoCongelado,
+    ::testing::Values(CasoCongelado{"OpenCart", "", false},
+                      CasoCongelado{"Charged", "order_id = 'ord-1', chave_pix = 'PIX'", true},
+                      CasoCongelado{"Paid", "order_id = 'ord-1', pagamento_id = 'pay-1'", true},
+                      CasoCongelado{"Closed", "finalizado = CURDATE()", true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Any error inside the approval, not only the database's, undoes its transaction: the connection is not left
+// inside one, so the next approval works.
+TEST_F(Pedidos, AnApprovalFailingForAnyReasonUndoesItsTransaction) {
+    const int pedido = dao.InsereItemPedido(0, 7, kChat, 1, 1, 2);
+    cobra(pedido, QStringLiteral("PIX"));
+    const QString orderId = QStringLiteral("ord-%1").arg(pedido);
+    dao.setOnPreparar([](const QString& sql) {
+        if (sql.contains(QStringLiteral("INSERT INTO pedido")))
+            throw std::runtime_error("falha fora do banco");
+    });
+    EXPECT_THROW(dao.RegistraAprovacao(orderId, QStringLiteral("pay-1"), pedido, 7), std::runtime_error);
+    EXPECT_FALSE(dao.EmTransacao());
+    EXPECT_EQ(banco.contagem(QStringLiteral("prod_ecomerce_temp WHERE pagamento_id IS NOT NULL")), 0);
+    dao.setOnPreparar({});
+    EXPECT_EQ(dao.RegistraAprovacao(orderId, QStringLiteral("pay-1"), pedido, 7),
+              TRegistroAprovacao::Registrada);
+    EXPECT_EQ(banco.contagem(QStringLiteral("pedido")), 1);
 }

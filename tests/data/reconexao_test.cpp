@@ -34,15 +34,15 @@ TEST_F(Reconexao, EveryKindOfFirstOperationAfterARestartWorks) {
     EXPECT_EQ(dao.verificaCliente(QStringLiteral("5511987654321"), nome), 0);
 
     reiniciaServidor();
+    EXPECT_EQ(dao.InsereItemPedido(pedido, 7, kChat, 2, 2, 1), pedido);
+
+    reiniciaServidor();
     EXPECT_EQ(dao.RetornaValor(
                   QStringLiteral("UPDATE prod_ecomerce_temp SET order_id = ?, chave_pix = ? WHERE cod = ?"),
                   {QStringLiteral("ord-1"), QStringLiteral("PIX"), pedido}, QStringLiteral("E")),
               QStringLiteral("OK"));
-    EXPECT_EQ(banco.valor(QStringLiteral("SELECT order_id FROM prod_ecomerce_temp")).toString(),
+    EXPECT_EQ(banco.valor(QStringLiteral("SELECT MAX(order_id) FROM prod_ecomerce_temp")).toString(),
               QStringLiteral("ord-1"));
-
-    reiniciaServidor();
-    EXPECT_EQ(dao.InsereItemPedido(pedido, 7, kChat, 2, 2, 1), pedido);
 
     reiniciaServidor();
     dao.geravenda(pedido, 7);

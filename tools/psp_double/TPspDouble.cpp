@@ -233,6 +233,11 @@ bool TPspDouble::cancelar(const QString& orderId) {
     return mudarStatus(orderId, QStringLiteral("pending"), QStringLiteral("cancelled"));
 }
 
+void TPspDouble::pagarAposConsulta(const QString& orderId) {
+    QMutexLocker lock(&FMutex);
+    FPagarAposConsulta.insert(orderId);
+}
+
 void TPspDouble::atrasar(int ms) {
     QMutexLocker lock(&FMutex);
     FAtraso = ms;
@@ -428,6 +433,11 @@ TPspDouble::Resposta TPspDouble::atenderPedido(const QByteArray& metodo, const Q
                                 {QStringLiteral("created_at"), it->criado.toString(Qt::ISODate)},
                                 {QStringLiteral("items"), it->corpo.value(QStringLiteral("items"))},
                                 {QStringLiteral("message"), QString()}};
+        // The customer pays right after the bot looked: the next look (or withdrawal) meets a paid order.
+        if (FPagarAposConsulta.remove(it->orderId) && it->status == QStringLiteral("pending")) {
+            it->status = QStringLiteral("approved");
+            it->walletPaymentId = novoId();
+        }
         return {200, QJsonDocument(saida).toJson(QJsonDocument::Compact)};
     }
     if (metodo == "DELETE") {

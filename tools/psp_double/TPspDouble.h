@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QUrl>
@@ -72,6 +73,10 @@ public:
     bool expirar(const QString& orderId);
     bool cancelar(const QString& orderId);
 
+    // The order is paid just after its next status request has been answered (with the status before the
+    // payment): the moment between a look and a withdrawal.
+    void pagarAposConsulta(const QString& orderId);
+
     // Delays every answer (or only those about one order) by this many milliseconds.
     void atrasar(int ms);
     void atrasarPedido(const QString& orderId, int ms);
@@ -119,6 +124,7 @@ private:
     QMap<QString, Token> FTokens;
     QMap<QString, int> FAtrasoPedido;
     QMap<QString, Falha> FFalhaPedido;
+    QSet<QString> FPagarAposConsulta;
     QList<Requisicao> FRequisicoes;
     int FAtraso = 0;
     Falha FFalha = Falha::Nenhuma;

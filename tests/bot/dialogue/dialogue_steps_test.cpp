@@ -181,11 +181,14 @@ class EtapaDialogo : public DialogoFixture, public ::testing::WithParamInterface
 TEST_P(EtapaDialogo, AnswerGetsTheTableReplyAndStoresOnlyWhatItShould) {
     const Caso& caso = GetParam();
     const bool cadastro = caso.etapa == 16 || caso.etapa == 17;
-    if (!cadastro)
-        CadastrarCliente(u"ANA PAULA"_s);
+    const int cliente = cadastro ? 0 : CadastrarCliente(u"ANA PAULA"_s);
     TBotConversa& c = NovaConversa();
     c.SetSituacao(TSituacaoConversa::saEmAtendimento);
     c.setEtapa(caso.etapa);
+    if (caso.etapa == 6) { // the summary of an open cart
+        InserirLinha(40, cliente, 1, 1, 50, QString());
+        c.setIDPedido(40);
+    }
     if (caso.etapa == 5)
         c.setProduto(1);
     if (caso.etapa == 17)
@@ -248,4 +251,19 @@ TEST_F(Cadastro, AVeryLongNameRegistersWithoutADatabaseError) {
     const QString razao = Valor(u"SELECT razao FROM cliente WHERE codigo = ?"_s, {c.Cliente()});
     EXPECT_FALSE(razao.isEmpty());
     EXPECT_EQ(razao, QString(razao.size(), u'A')) << "stored in upper case, cut to the column's width";
+}
+
+// Finishing is offered for a cart; once the cart is gone (closed by the staff, removed) nothing is charged
+// and the customer is told there is no order to finish.
+TEST_F(DialogoFixture, FinishingAnOrderThatIsNoLongerOpenChargesNothing) {
+    const int cliente = CadastrarCliente(u"ANA PAULA"_s);
+    InserirLinha(41, cliente, 1, 1, 50, QString());
+    ASSERT_TRUE(db->exec(u"UPDATE prod_ecomerce_temp SET finalizado = CURDATE() WHERE cod = 41"_s));
+    TBotConversa& c = NovaConversa();
+    c.SetSituacao(TSituacaoConversa::saEmAtendimento);
+    c.setEtapa(6);
+    c.setIDPedido(41);
+    Responder(c, u"2"_s);
+    EXPECT_TRUE(pix.cobrancasGeradas.isEmpty());
+    EXPECT_EQ(UltimoTexto(), textos::SEM_PEDIDO);
 }
