@@ -9,9 +9,15 @@
 //   provedor      the payment provider answers 500, then hangs
 //   navegador     the browser is made again while its page processes cannot start (their zygote stopped)
 //
+// Beside the faults, the sale's own edges meet all the time: every fourth customer is one of two phones of
+// one customer row, the first leaving its charge unpaid (its idle closing withdraws it) while the second buys
+// and pays; and every fourth other customer pays just as its conversation's idle time ends (a payment during
+// the closing).
+//
 // Prints per fault the time WhatsApp was shown offline and the time without any reply to a customer, and for
-// the run: paid orders, sales recorded, entrance codes confirmed, duplicate sales, duplicate codes and lost
-// payments (paid at the provider, not recorded or not delivered), which must be 0.
+// the run: paid orders, sales recorded, entrance codes confirmed, duplicate sales, duplicate codes, lost
+// payments (paid at the provider, not recorded or not delivered) and payments refunded by the program's own
+// withdrawal, which must all be 0.
 //
 //   fault_drill_bench [--minutos 20] [--rodadas 2] [--clientes 20] [--falha-s 20]
 //
@@ -69,6 +75,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr qint64 kIntervaloHumanoMs = 1100; // a person never writes twice within a second
+constexpr qint64 kInatividadeMs = 10000;    // the conversations' idle time in the drill
+constexpr int kPares = 400;                 // customer rows with two phones, made before the drill
+
+// The two phones of pair n, as the simulator's customer writes them, and as the club's row stores them.
+QString TelefoneDoPar(int n, int qual) {
+    return QStringLiteral("5521%1%2").arg(7 + qual).arg(n, 8, 10, QLatin1Char('0'));
+}
 
 struct Opcoes {
     int minutos = 20;
@@ -123,12 +136,18 @@ signals:
     void RespostaVista(qint64 quando);
 
 private:
+    // What a customer does with the charge.
+    enum class Conduta { Paga, PagaNoFechamento, Abandona };
+
     struct Cliente {
         QString telefone;
         int passo = 0;
         qint64 enviadoEm = 0;
         qint64 pagoEm = 0;
         int semente = 0;
+        bool conhecido = false; // a registered customer (one of a pair): greeted by name, no registration
+        Conduta conduta = Conduta::Paga;
+        QString codigo; // the charge's copy-and-paste code, once it came
     };
 
     static const QList<std::pair<QString, QString>>& Roteiro() {
@@ -149,7 +168,31 @@ private:
             return;
         Cliente c;
         c.semente = ++FSementes;
+        if (c.semente % 4 == 0 && FPares < kPares) {
+            novoPar();
+            return;
+        }
         c.telefone = QStringLiteral("55219%1").arg(c.semente, 8, 10, QLatin1Char('0'));
+        if (c.semente % 4 == 1)
+            c.conduta = Conduta::PagaNoFechamento;
+        comecar(c);
+    }
+
+    // Both phones of one customer row write at once: the first leaves its charge unpaid, the second pays.
+    void novoPar() {
+        const int n = ++FPares;
+        for (const int qual : {0, 1}) {
+            Cliente c;
+            c.semente = FSementes;
+            c.telefone = TelefoneDoPar(n, qual);
+            c.conhecido = true;
+            c.passo = 3;
+            c.conduta = qual == 0 ? Conduta::Abandona : Conduta::Paga;
+            comecar(c);
+        }
+    }
+
+    void comecar(const Cliente& c) {
         FAtivos.insert(c.telefone + u"@c.us"_s, c);
         escrever(c.telefone + u"@c.us"_s);
     }
@@ -165,7 +208,9 @@ private:
             return;
         }
         QString mensagem = Roteiro().at(c.passo).first;
-        if (c.passo == 1)
+        if (c.conhecido && c.passo == 3 && c.enviadoEm == 0)
+            mensagem = u"oi"_s; // greeted by name with the menu (or the other phone's open charge)
+        else if (c.passo == 1)
             mensagem = QStringLiteral("Cliente Treino %1 Silva").arg(c.semente);
         else if (c.passo == 2)
             mensagem = CpfValido(c.semente);
@@ -224,12 +269,29 @@ private:
         if (it == FAtivos.end())
             return;
         Cliente& c = it.value();
+        if (c.passo >= Roteiro().size() && texto.startsWith(u"000201"_s) && c.codigo.isEmpty()) {
+            c.codigo = texto; // the copy-and-paste code of the customer's own charge
+            pagar(c);
+            return;
+        }
         if (c.passo >= Roteiro().size()) {
-            if (!texto.contains(u"[CPF: "_s))
+            // The one who left the charge unpaid is done once the idle closing has spoken.
+            const bool fim = c.conduta == Conduta::Abandona
+                                 ? texto.contains(u"Seu tempo de atendimento acabou"_s)
+                                 : texto.contains(u"[CPF: "_s);
+            if (!fim)
                 return;
-            ++FCompras;
+            if (c.conduta != Conduta::Abandona)
+                ++FCompras;
             FAtivos.erase(it);
             novoCliente();
+            return;
+        }
+        const bool menuConhecido = c.conhecido && c.passo == 3 &&
+                                   (texto.contains(u"Por favor *escolha*"_s) ||
+                                    texto.contains(u"encontrei esta compra em aberto"_s));
+        if (menuConhecido) {
+            escrever(chat); // greeted: "1" comes next
             return;
         }
         if (!texto.contains(Roteiro().at(c.passo).second))
@@ -239,8 +301,24 @@ private:
             escrever(chat);
             return;
         }
-        c.pagoEm = Agora();
-        pagarPendentes();
+        c.pagoEm = Agora(); // the charge's code follows
+    }
+
+    // Pays the customer's own charge, identified by its copy-and-paste code, as the customer's conduct says.
+    void pagar(const Cliente& c) {
+        if (c.conduta == Conduta::Abandona)
+            return;
+        if (c.conduta == Conduta::Paga) {
+            FAPagar.insert(c.codigo);
+            pagarPendentes();
+            return;
+        }
+        // Just as the idle time of the conversation ends, give or take a moment.
+        const qint64 atraso = kInatividadeMs - 300 + (c.semente * 37) % 600;
+        QTimer::singleShot(atraso, this, [this, codigo = c.codigo] {
+            FAPagar.insert(codigo);
+            pagarPendentes();
+        });
     }
 
     void pagarPendentes() {
@@ -254,6 +332,8 @@ private:
             for (const QJsonValue& valor : QJsonDocument::fromJson(resposta->readAll()).array()) {
                 const QJsonObject o = valor.toObject();
                 const QString id = o.value(u"order_id"_s).toString();
+                if (!FAPagar.contains(o.value(u"qr_code_text"_s).toString()))
+                    continue; // nobody pays this one (yet)
                 if (o.value(u"status"_s).toString() == u"pending"_s && !FPagos.contains(id)) {
                     FPagos.insert(id);
                     post(FPsp, u"/_double/order/"_s + id + u"/approve"_s);
@@ -285,12 +365,14 @@ private:
     QNetworkAccessManager* FRede = nullptr;
     QHash<QString, Cliente> FAtivos;
     QSet<QString> FPagos;
+    QSet<QString> FAPagar; // copy-and-paste codes the customers pay (or will, once the charge is there)
     mutable QMutex FTrava;
     QHash<QString, QStringList> FDoBot;
     qint64 FUltimaAcao = 0;
     bool FLendo = false;
     bool FEncerrando = false;
     int FSementes = 0;
+    int FPares = 0;
     int FCompras = 0;
     int FDesistencias = 0;
 };
@@ -391,6 +473,20 @@ bool Treino::prepararAuxiliares() {
         std::fprintf(stderr, "database: %s\n", qPrintable(FBanco->error()));
         return false;
     }
+    // The customer rows with two phones each (fone1 and fone2, stored without the country code).
+    QSqlQuery pares(FBanco->db());
+    for (int n = 1; n <= kPares; ++n) {
+        pares.prepare(u"INSERT INTO cliente (razao, fantasia, cpf, fone1, fone2, ativo, opcao, tipo) VALUES "
+                      u"(?, ?, ?, ?, ?, 'S', 'CLIENTE', 1)"_s);
+        const QString nome = QStringLiteral("PAR %1 SILVA").arg(n);
+        for (const QVariant& v : {QVariant(nome), QVariant(nome), QVariant(CpfValido(500000 + n)),
+                                  QVariant(TelefoneDoPar(n, 0).mid(2)), QVariant(TelefoneDoPar(n, 1).mid(2))})
+            pares.addBindValue(v);
+        if (!pares.exec()) {
+            std::fprintf(stderr, "customer rows: %s\n", qPrintable(pares.lastError().text()));
+            return false;
+        }
+    }
     if (!FPspProcesso.Iniciar(QStringLiteral(PSP_DOUBLE_PATH), {}) || !iniciarSimulador()) {
         std::fprintf(stderr, "helpers did not start\n");
         return false;
@@ -409,7 +505,7 @@ void Treino::escreverPasta() {
     erp.WriteString(u"SERVIDOR"_s, u"SERVIDOR LOGADO"_s, u"TREINO"_s);
     erp.WriteString(u"CHATBOT"_s, u"MYSQL SOCKET"_s, FBanco->socketPath());
     erp.WriteString(u"CHATBOT"_s, u"PIX SANDBOX"_s, FPsp.toString());
-    erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, 10000);
+    erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, static_cast<int>(kInatividadeMs));
     erp.WriteInteger(u"CHATBOT"_s, u"PIX INTERVALO"_s, 1000);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX ESPACAMENTO"_s, 50);
     // Messages paced like a person's, with periods short enough for twenty customers at once: at the
@@ -612,12 +708,17 @@ void Treino::contar() {
             desistencias = c->Desistencias();
         },
         Qt::BlockingQueuedConnection);
-    // Paid at the provider.
+    // Paid at the provider; refunded ones were paid and then withdrawn by the program.
     QStringList pagos;
+    int estornados = 0;
     for (const QJsonValue& v :
-         QJsonDocument::fromJson(Pedir(FRede, FPsp, u"/_double/orders"_s, false)).array())
-        if (v.toObject().value(u"status"_s).toString() == u"approved"_s)
+         QJsonDocument::fromJson(Pedir(FRede, FPsp, u"/_double/orders"_s, false)).array()) {
+        const QString status = v.toObject().value(u"status"_s).toString();
+        if (status == u"approved"_s)
             pagos << v.toObject().value(u"order_id"_s).toString();
+        else if (status == u"refunded"_s)
+            ++estornados;
+    }
     QSqlDatabase db = FBanco->db();
     db.close();
     if (!db.open())
@@ -660,9 +761,9 @@ void Treino::contar() {
         }
     }
     std::printf("\npaid orders %lld, sales recorded %d, entrance codes confirmed %d, duplicate sales %d, "
-                "duplicate codes %d, lost payments %d\n",
+                "duplicate codes %d, lost payments %d, refunded by our own withdrawal %d\n",
                 static_cast<long long>(pagos.size()), vendas, codigos, vendasDuplicadas, codigosDuplicados,
-                perdidos);
+                perdidos, estornados);
     std::printf("customers: %d bought, %d gave up\n", compras, desistencias);
     std::fflush(stdout);
 }

@@ -462,7 +462,8 @@ TPspDouble::Resposta TPspDouble::atenderControle(const QByteArray& metodo, const
         for (const Pedido& p : std::as_const(FPedidos))
             lista.append(QJsonObject{{QStringLiteral("order_id"), p.orderId},
                                      {QStringLiteral("status"), p.status},
-                                     {QStringLiteral("total"), p.total}});
+                                     {QStringLiteral("total"), p.total},
+                                     {QStringLiteral("qr_code_text"), p.qrCodeText}});
         return {200, QJsonDocument(lista).toJson(QJsonDocument::Compact)};
     }
     if (metodo != "POST")
