@@ -1001,8 +1001,8 @@ void TBotDAO::RemovePedido(const QString& orderId) {
 
 // Operator's panel
 
-QList<QVariantList> TBotDAO::CobrancasDeHoje(int maximo) {
-    return RetornaLinhas(
+QList<TCobrancaDoDia> TBotDAO::CobrancasDeHoje(int maximo) {
+    const QList<QVariantList> linhas = RetornaLinhas(
         QStringLiteral(
             "SELECT t.cod, MAX(t.order_id), MAX(t.id_conversa), MAX(c.razao), SUM(t.valor * t.qtde), "
             "MIN(t.data), MIN(t.hora), MAX(t.pagamento_id), MIN(t.pagamento_enviado), MAX(t.finalizado) "
@@ -1010,4 +1010,21 @@ QList<QVariantList> TBotDAO::CobrancasDeHoje(int maximo) {
             "WHERE t.order_id IS NOT NULL AND t.data >= CURDATE() AND t.data < CURDATE() + INTERVAL 1 DAY "
             "GROUP BY t.cod ORDER BY t.cod DESC LIMIT ?"),
         {maximo});
+    QList<TCobrancaDoDia> cobrancas;
+    cobrancas.reserve(linhas.size());
+    for (const QVariantList& l : linhas) {
+        TCobrancaDoDia c;
+        c.pedido = l.value(0).toInt();
+        c.orderId = l.value(1).toString();
+        c.chatId = l.value(2).toString();
+        c.cliente = l.value(3).toString();
+        c.total = l.value(4).toDouble();
+        c.data = l.value(5).toDate();
+        c.hora = l.value(6).toTime();
+        c.pagamentoId = l.value(7);
+        c.pagamentoEnviado = l.value(8);
+        c.finalizado = l.value(9);
+        cobrancas.append(c);
+    }
+    return cobrancas;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TCobrancaAberta.h"
+#include "data/TCobrancaDoDia.h"
 #include "data/TContaPix.h"
 #include "data/TDadosCobranca.h"
 #include "data/TParametros.h"
@@ -164,10 +165,8 @@ public:
     // Removes the unpaid lines of an order whose charge expired or was cancelled; paid lines stay.
     void RemovePedido(const QString& orderId);
 
-    // Operator's panel: today's orders with a charge, newest first, at most `maximo`, one row per order:
-    // order number, order id, conversation, customer name, total, first date, first time, payment id,
-    // pagamento_enviado (N before S) and finalizado (the latest).
-    QList<QVariantList> CobrancasDeHoje(int maximo);
+    // Operator's panel: today's orders with a charge, newest first, at most `maximo`, one row per order.
+    QList<TCobrancaDoDia> CobrancasDeHoje(int maximo);
 
 signals:
     // The PIX account row was (re)loaded: the first connection after a late start, a restart of the service.

@@ -7,19 +7,20 @@
 #include <algorithm>
 
 QList<TResumoCobranca> TPainelCobrancas::Ler(TBotDAO& dao) const {
-    const QList<QVariantList> linhas = dao.CobrancasDeHoje(FMaximo);
+    const QList<TCobrancaDoDia> linhas = dao.CobrancasDeHoje(FMaximo);
     QList<TResumoCobranca> lista;
     lista.reserve(linhas.size());
-    for (const QVariantList& linha : linhas) {
+    for (const TCobrancaDoDia& linha : linhas) {
         TResumoCobranca cobranca;
-        cobranca.pedido = linha.value(0).toInt();
-        cobranca.orderId = linha.value(1).toString();
-        cobranca.chatId = linha.value(2).toString();
-        cobranca.cliente = linha.value(3).toString();
-        cobranca.total = linha.value(4).toDouble();
-        cobranca.data = linha.value(5).toDate();
-        cobranca.hora = linha.value(6).toTime();
-        cobranca.estado = TEstadoPagamento::DasColunas(linha.value(7), linha.value(8), linha.value(9));
+        cobranca.pedido = linha.pedido;
+        cobranca.orderId = linha.orderId;
+        cobranca.chatId = linha.chatId;
+        cobranca.cliente = linha.cliente;
+        cobranca.total = linha.total;
+        cobranca.data = linha.data;
+        cobranca.hora = linha.hora;
+        cobranca.estado =
+            TEstadoPagamento::DasColunas(linha.pagamentoId, linha.pagamentoEnviado, linha.finalizado);
         lista.append(cobranca);
     }
     return lista;

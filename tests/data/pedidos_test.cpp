@@ -344,26 +344,25 @@ TEST_F(Pedidos, TodaysChargesAreOneRowPerOrderNewestFirst) {
                    .arg(vendida));
     ASSERT_GT(semCobranca, 0);
 
-    const QList<QVariantList> linhas = dao.CobrancasDeHoje(10);
+    const QList<TCobrancaDoDia> linhas = dao.CobrancasDeHoje(10);
     ASSERT_EQ(linhas.size(), 2);
-    EXPECT_EQ(linhas[0].value(0).toInt(), vendida);
-    EXPECT_EQ(linhas[0].value(7).toString(), QStringLiteral("pay-V"));
-    EXPECT_EQ(linhas[0].value(8).toString(), QStringLiteral("S"));
-    const QVariantList& a = linhas[1];
-    ASSERT_EQ(a.size(), 10);
-    EXPECT_EQ(a.value(0).toInt(), aguardando);
-    EXPECT_EQ(a.value(1).toString(), QStringLiteral("ord-%1").arg(aguardando));
-    EXPECT_EQ(a.value(2).toString(), kChat);
-    EXPECT_EQ(a.value(3).toString(),
+    EXPECT_EQ(linhas[0].pedido, vendida);
+    EXPECT_EQ(linhas[0].pagamentoId.toString(), QStringLiteral("pay-V"));
+    EXPECT_EQ(linhas[0].pagamentoEnviado.toString(), QStringLiteral("S"));
+    const TCobrancaDoDia& a = linhas[1];
+    EXPECT_EQ(a.pedido, aguardando);
+    EXPECT_EQ(a.orderId, QStringLiteral("ord-%1").arg(aguardando));
+    EXPECT_EQ(a.chatId, kChat);
+    EXPECT_EQ(a.cliente,
               banco.valor(QStringLiteral("SELECT razao FROM cliente WHERE codigo = 7")).toString());
-    EXPECT_DOUBLE_EQ(a.value(4).toDouble(), 125.0); // both lines
-    EXPECT_EQ(a.value(5).toDate(), banco.valor(QStringLiteral("SELECT CURDATE()")).toDate());
-    EXPECT_TRUE(a.value(7).isNull()) << "not paid";
-    EXPECT_TRUE(a.value(9).isNull()) << "not closed";
+    EXPECT_DOUBLE_EQ(a.total, 125.0); // both lines
+    EXPECT_EQ(a.data, banco.valor(QStringLiteral("SELECT CURDATE()")).toDate());
+    EXPECT_TRUE(a.pagamentoId.isNull()) << "not paid";
+    EXPECT_TRUE(a.finalizado.isNull()) << "not closed";
 
-    const QList<QVariantList> ultima = dao.CobrancasDeHoje(1);
+    const QList<TCobrancaDoDia> ultima = dao.CobrancasDeHoje(1);
     ASSERT_EQ(ultima.size(), 1);
-    EXPECT_EQ(ultima[0].value(0).toInt(), vendida);
+    EXPECT_EQ(ultima[0].pedido, vendida);
 }
 
 // An order with a charge, a payment or a closing is frozen: the charge is for its total as it was, so a line
