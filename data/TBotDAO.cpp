@@ -1,6 +1,5 @@
 #include "data/TBotDAO.h"
 
-#include "bridge/common/TDialogs.h"
 #include "bridge/common/TIniFile.h"
 #include "data/EErroBanco.h"
 #include "data/TArquivoConexao.h"
@@ -162,7 +161,7 @@ QString TBotDAO::VersaoExe() {
 #endif
 }
 
-bool TBotDAO::DataModuleCreate(const QString& pastaPrograma) {
+bool TBotDAO::DataModuleCreate(const QString& pastaPrograma, QString* erro) {
     F_empresa = 1;
     F_versao = VersaoExe();
     FArquivoIni = QDir(pastaPrograma).filePath(QStringLiteral("ERP.INI"));
@@ -172,28 +171,29 @@ bool TBotDAO::DataModuleCreate(const QString& pastaPrograma) {
     const unsigned char chave =
         TArquivoConexao::ChaveDe(ini.ReadString(QStringLiteral("CHATBOT"), QStringLiteral("CHAVE CFG")));
     const QString socket = ini.ReadString(QStringLiteral("CHATBOT"), QStringLiteral("MYSQL SOCKET"));
-    return iniciaOuAvisa([&] {
-        TParametrosConexao conexao =
-            TArquivoConexao::Ler(QDir(pastaPrograma).filePath(base + QStringLiteral(".CFG")), chave);
-        conexao.socket = socket;
-        return conexao;
-    });
+    return iniciaOuAvisa(
+        [&] {
+            TParametrosConexao conexao =
+                TArquivoConexao::Ler(QDir(pastaPrograma).filePath(base + QStringLiteral(".CFG")), chave);
+            conexao.socket = socket;
+            return conexao;
+        },
+        erro);
 }
 
-bool TBotDAO::DataModuleCreate(const TParametrosConexao& conexao) {
+bool TBotDAO::DataModuleCreate(const TParametrosConexao& conexao, QString* erro) {
     F_empresa = 1;
     F_versao = VersaoExe();
     FArquivoIni.clear();
-    return iniciaOuAvisa([&] { return conexao; });
+    return iniciaOuAvisa([&] { return conexao; }, erro);
 }
 
-bool TBotDAO::iniciaOuAvisa(const std::function<TParametrosConexao()>& conexao) {
+bool TBotDAO::iniciaOuAvisa(const std::function<TParametrosConexao()>& conexao, QString* erro) {
     try {
         return iniciaConexao(conexao());
-    } catch (const EErroBanco& erro) {
-        TDialogs::error(QStringLiteral("ChatBotBrivo"),
-                        QStringLiteral("Instale o MYSQL SERVER ou configure corretamente. ") +
-                            erro.Mensagem());
+    } catch (const EErroBanco& falha) {
+        if (erro)
+            *erro = QStringLiteral("Instale o MYSQL SERVER ou configure corretamente. ") + falha.Mensagem();
         return false;
     }
 }

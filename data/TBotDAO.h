@@ -39,12 +39,12 @@ public:
     ~TBotDAO() override; // runs DataModuleDestroy when it has not run yet
 
     // Production start-up: reads ERP.INI in the program folder (connection file name, CNPJ, scrambling key),
-    // the connection file, connects, loads the parameter and PIX account rows. A failure is shown to the
-    // operator ("Instale o MYSQL SERVER ou configure corretamente. " + the error) and the module carries on
-    // without a database. True when connected.
-    bool DataModuleCreate(const QString& pastaPrograma);
+    // the connection file, connects, loads the parameter and PIX account rows. True when connected; on a
+    // failure `erro` gets the text for the operator ("Instale o MYSQL SERVER ou configure corretamente. " +
+    // the error) and the module carries on without a database; the caller shows it.
+    bool DataModuleCreate(const QString& pastaPrograma, QString* erro = nullptr);
     // Start-up from explicit connection values (tests, benchmarks, demo): no ERP.INI is read or written.
-    bool DataModuleCreate(const TParametrosConexao& conexao);
+    bool DataModuleCreate(const TParametrosConexao& conexao, QString* erro = nullptr);
     // Writes the CNPJ back to ERP.INI (only after a start-up from ERP.INI). Runs once.
     void DataModuleDestroy();
 
@@ -174,9 +174,8 @@ signals:
 
 private:
     bool iniciaConexao(const TParametrosConexao& conexao);
-    // Starts the connection from parameters read by the callable; a failure of either is shown to the
-    // operator.
-    bool iniciaOuAvisa(const std::function<TParametrosConexao()>& conexao);
+    // Starts the connection from parameters read by the callable; a failure of either is told in `erro`.
+    bool iniciaOuAvisa(const std::function<TParametrosConexao()>& conexao, QString* erro);
     void abreConexao();
     void carregaLinhas();
     void fechaConexao();

@@ -53,5 +53,5 @@ QString DocumentoComprador(const QString& documento) {
         return digitos;
     if (CpfValido(digitos) || CnpjValido(digitos))
         return digitos;
-    throw EDocumentoInvalido("CPF/CNPJ do comprador com dígitos verificadores inválidos");
+    throw EDocumentoInvalido(QStringLiteral("CPF/CNPJ do comprador com dígitos verificadores inválidos"));
 }

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-#include <stdexcept>
+#include "bridge/common/EChatbot.h"
 
 // A buyer document the provider would refuse: wrong length or wrong check digits.
-class EDocumentoInvalido : public std::runtime_error {
+class EDocumentoInvalido : public EChatbot {
 public:
-    using std::runtime_error::runtime_error;
+    using EChatbot::EChatbot;
 };
 
 // The buyer document (CPF or CNPJ) as the provider gets it: digits only. An empty document stays empty; a

@@ -2,9 +2,10 @@
 
 #include "bot/TBotConversa.h"
 #include "bot/TBotManager.h"
-#include "bot/dialogue/EAtendimento.h"
 #include "bot/dialogue/TAtendimento.h"
 #include "bot/pix/TCobrancaPix.h"
+#include "bridge/common/EChatbot.h"
+#include "bridge/common/TDialogs.h"
 #include "bridge/records/TChatList.h"
 #include "data/EErroBanco.h"
 #include "data/TBotDAO.h"
@@ -60,8 +61,11 @@ bool TServicoBot::Abrir() {
     if (FDao)
         return FDao->Conectado();
     FDao = std::make_unique<TBotDAO>();
-    const bool conectado = FConfig.conexao ? FDao->DataModuleCreate(*FConfig.conexao)
-                                           : FDao->DataModuleCreate(FConfig.pastaPrograma);
+    QString erro;
+    const bool conectado = FConfig.conexao ? FDao->DataModuleCreate(*FConfig.conexao, &erro)
+                                           : FDao->DataModuleCreate(FConfig.pastaPrograma, &erro);
+    if (!conectado)
+        TDialogs::error(QStringLiteral("ChatBotBrivo"), erro);
     TAtendimentoConfig atendimento;
     atendimento.NumeroProprio = FConfig.numeroProprio;
     FAtendimento = std::make_unique<TAtendimento>(*FDao, FBridge, atendimento);
@@ -127,9 +131,7 @@ void TServicoBot::AdministrarChatList(const std::shared_ptr<TChatList>& chats) {
     if (FManager && chats) {
         try {
             FManager->AdministrarChatList(FBridge, *chats);
-        } catch (const EErroBanco& erro) {
-            emit Aviso(erro.Mensagem());
-        } catch (const EAtendimento& erro) {
+        } catch (const EChatbot& erro) {
             emit Aviso(erro.Mensagem());
         } catch (const std::exception& erro) {
             emit Aviso(QString::fromUtf8(erro.what()));

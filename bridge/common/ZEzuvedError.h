@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "bridge/common/EChatbot.h"
 
 // A failure of the bridge with a text for people (one of the interface texts, filled in).
-class EZEzuvedError : public std::runtime_error {
+class EZEzuvedError : public EChatbot {
 public:
-    explicit EZEzuvedError(const QString& message)
-        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    using EChatbot::EChatbot;
 
-    const QString& Message() const { return FMessage; }
-
-private:
-    QString FMessage;
+    const QString& Message() const { return Mensagem(); }
 };

@@ -139,12 +139,13 @@ TEST_P(InicioFalho, ShowsTheMessageAndCarriesOnWithoutDatabase) {
     prepara();
     {
         TBotDAO dao;
-        EXPECT_FALSE(dao.DataModuleCreate(pasta.path()));
-        ASSERT_EQ(mensagens.size(), 1);
+        QString erro;
+        EXPECT_FALSE(dao.DataModuleCreate(pasta.path(), &erro));
+        EXPECT_TRUE(mensagens.isEmpty()) << "the caller shows the error";
         const QRegularExpression esperado(
             QStringLiteral("^Instale o MYSQL SERVER ou configure corretamente\\. ") +
             QString::fromUtf8(GetParam().motivo));
-        EXPECT_TRUE(esperado.match(mensagens.first()).hasMatch()) << mensagens.first().toStdString();
+        EXPECT_TRUE(esperado.match(erro).hasMatch()) << erro.toStdString();
         EXPECT_FALSE(dao.Conectado());
         EXPECT_EQ(dao.Parametros().fantasia, QString());
         EXPECT_EQ(dao.CNPJ(), QStringLiteral("11.111.111/0001-11"));
