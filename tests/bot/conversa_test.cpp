@@ -1,6 +1,6 @@
 #include "bot/TBotConversa.h"
 
-#include "Esperar.h"
+#include "tests/support/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -41,8 +41,8 @@ TEST_F(ConversaTimer, SettingTheSameSituationNotifiesNothingAndKeepsTheCountdown
 TEST_F(ConversaTimer, ExpiryNotifiesOnceWithTheConversationAlreadyInactive) {
     conversa.SetTempoInatividade(30);
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
-    ASSERT_TRUE(esperarAte([this] { return notificacoes.size() >= 2; }));
-    esperar(100); // room for a second notification
+    ASSERT_TRUE(waitFor([this] { return notificacoes.size() >= 2; }));
+    letRun(100); // room for a second notification
     ASSERT_EQ(notificacoes.size(), 2u);
     EXPECT_EQ(notificacoes[1], TSituacaoConversa::saInativa);
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saInativa);
@@ -54,14 +54,14 @@ TEST_F(ConversaTimer, ANewConversationTimesOutOnceItsTimerWasRestarted) {
     conversa.SetSituacao(TSituacaoConversa::saNova);
     EXPECT_FALSE(conversa.TimerAtivo()) << "entering saNova stops the countdown";
     conversa.ReiniciarTimer();
-    EXPECT_TRUE(esperarAte([this] { return conversa.Situacao() == TSituacaoConversa::saInativa; }));
+    EXPECT_TRUE(waitFor([this] { return conversa.Situacao() == TSituacaoConversa::saInativa; }));
 }
 
 TEST_F(ConversaTimer, WaitingConversationsNeverTimeOut) {
     conversa.SetTempoInatividade(20);
     conversa.SetSituacao(TSituacaoConversa::saEmEspera);
     conversa.ReiniciarTimer();
-    esperar(120);
+    letRun(120);
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saEmEspera);
 }
 
@@ -69,7 +69,7 @@ TEST_F(ConversaTimer, APeriodOfZeroNeverFires) {
     conversa.SetTempoInatividade(0);
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
     conversa.ReiniciarTimer();
-    esperar(80);
+    letRun(80);
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saEmAtendimento);
 }
 

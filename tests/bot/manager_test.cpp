@@ -1,9 +1,9 @@
 #include "bot/TBotManager.h"
 #include "bridge/records/TChatList.h"
 
-#include "Esperar.h"
 #include "tests/support/CapturaLog.h"
 #include "tests/support/RecordingBridge.h"
+#include "tests/support/WaitFor.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST_F(Manager, AtTheLimitNewcomersWaitInArrivalOrderAndAreGreetedWhenASlotFrees
     manager.Conversas()[0]->SetSituacao(TSituacaoConversa::saEmAtendimento);
     atendidos.clear();
     situacoes.clear();
-    ASSERT_TRUE(esperarAte([this] { return atendidos.size() >= 2; }));
+    ASSERT_TRUE(waitFor([this] { return atendidos.size() >= 2; }));
 
     // The closing notice went to the first customer, then the longest-waiting one was greeted.
     ASSERT_GE(atendidos.size(), 2);
@@ -233,7 +233,7 @@ TEST_F(Manager, ChatsLeftByAnErrorAreRetriedWhenNoBatchComes) {
     EXPECT_THROW(entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}, Chat{.id = numero(3)}}),
                  std::runtime_error);
     EXPECT_EQ(manager.ChatsPendentes(), 2);
-    ASSERT_TRUE(esperarAte([this] { return manager.ChatsPendentes() == 0; }));
+    ASSERT_TRUE(waitFor([this] { return manager.ChatsPendentes() == 0; }));
     EXPECT_EQ(atendidos, (QStringList{numero(2), numero(3)}));
     EXPECT_EQ(manager.ChatsPendentes(), 0);
 }
@@ -252,7 +252,7 @@ TEST_F(Manager, AFailingClosingNoticeStillEndsTheConversationAndAdmitsTheNext) {
     });
     entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}});
     manager.BuscarConversa(numero(2))->SetTempoInatividade(600000);
-    ASSERT_TRUE(esperarAte([this] { return manager.BuscarConversa(numero(1)) == nullptr; }));
+    ASSERT_TRUE(waitFor([this] { return manager.BuscarConversa(numero(1)) == nullptr; }));
     EXPECT_EQ(manager.BuscarConversa(numero(1)), nullptr);
     ASSERT_NE(manager.BuscarConversa(numero(2)), nullptr);
     EXPECT_NE(manager.BuscarConversa(numero(2))->Situacao(), TSituacaoConversa::saEmEspera);
@@ -270,7 +270,7 @@ TEST_F(Manager, AClosingNoticeErrorWithoutAHandlerIsLogged) {
     });
     const CapturaLog log;
     entregar({Chat{.id = numero(1)}});
-    EXPECT_TRUE(esperarAte([this] { return manager.Conversas().empty(); }));
+    EXPECT_TRUE(waitFor([this] { return manager.Conversas().empty(); }));
     EXPECT_TRUE(log.contem(QStringLiteral("aviso de encerramento falhou"))) << log.texto().toStdString();
 }
 
@@ -287,7 +287,7 @@ TEST_P(SemCarimbo, TheFirstMessageIsHandledAndTheSlotFreedWhenIdle) {
     });
     entregar({Chat{.id = numero(1), .t = 0, .withT = GetParam()}});
     EXPECT_EQ(atendidos, QStringList{numero(1)});
-    EXPECT_TRUE(esperarAte([this] { return manager.Conversas().empty(); }));
+    EXPECT_TRUE(waitFor([this] { return manager.Conversas().empty(); }));
     // Its repeated delivery is still a repeat.
     atendidos.clear();
     entregar({Chat{.id = numero(2), .t = 0, .withT = GetParam()}});
@@ -305,7 +305,7 @@ TEST_F(Manager, AConversationOfAnyNumberFreesItsSlotWhenIdle) {
             c.SetSituacao(TSituacaoConversa::saEmAtendimento);
     });
     entregar({Chat{.id = numero(1)}, Chat{.id = numero(2)}});
-    EXPECT_TRUE(esperarAte([this] { return manager.Conversas().empty(); }));
+    EXPECT_TRUE(waitFor([this] { return manager.Conversas().empty(); }));
 }
 
 TEST_F(Manager, DestroyingTheManagerDisposesOfEveryConversation) {

@@ -146,11 +146,7 @@ protected:
     // Runs one polling pass to its end.
     void Passagem() {
         cobranca->tmConsultarPagtoTimer();
-        QElapsedTimer relogio;
-        relogio.start();
-        while (cobranca->PassagemEmAndamento() && relogio.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        ASSERT_FALSE(cobranca->PassagemEmAndamento());
+        ASSERT_TRUE(waitFor([this] { return !cobranca->PassagemEmAndamento(); }));
     }
 
     int StatusRequests(const QString& orderId) {

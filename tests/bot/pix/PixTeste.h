@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/WaitFor.h"
+
 #include "bot/pix/TShipayCliente.h"
 #include "tools/psp_double/TPspDouble.h"
 
@@ -19,11 +21,7 @@ inline TRespostaShipay Esperar(const std::function<void(TShipayCliente::Retorno)
                                int limiteMs = 20000) {
     std::optional<TRespostaShipay> resposta;
     operacao([&resposta](const TRespostaShipay& r) { resposta = r; });
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!resposta && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    if (!resposta) {
+    if (!waitFor([&resposta] { return resposta.has_value(); }, limiteMs)) {
         TRespostaShipay semResposta;
         semResposta.erro = QStringLiteral("test: no answer");
         return semResposta;

@@ -103,11 +103,7 @@ TEST_F(CenarioPix, ResendingTheStoredCodeKeepsTheIdleCountdownRunning) {
     Gerar(conversa, pedido);
     EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saNova);
     EXPECT_TRUE(conversa.TimerAtivo());
-    QElapsedTimer relogio;
-    relogio.start();
-    while (conversa.Situacao() != TSituacaoConversa::saInativa && relogio.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    EXPECT_EQ(conversa.Situacao(), TSituacaoConversa::saInativa);
+    EXPECT_TRUE(waitFor([&] { return conversa.Situacao() == TSituacaoConversa::saInativa; }, 10000));
 }
 
 TEST_F(CenarioPix, InvalidBuyerDocumentRaisesBeforeAnyRequestOrMessage) {

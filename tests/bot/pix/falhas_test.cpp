@@ -113,10 +113,7 @@ TEST_F(FalhasPix, DatabaseRestartedDuringAPassLosesNothingAndDoublesNothing) {
     cobranca->tmConsultarPagtoTimer();
     QString erro;
     ASSERT_TRUE(MariaDbServer::shared().restart(&erro)) << erro.toStdString();
-    QElapsedTimer relogio;
-    relogio.start();
-    while (cobranca->PassagemEmAndamento() && relogio.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    waitFor([this] { return !cobranca->PassagemEmAndamento(); });
     db.db().close();
     ASSERT_TRUE(db.db().open());
     if (bridge.Envios().size() < 2)

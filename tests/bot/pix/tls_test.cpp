@@ -1,4 +1,5 @@
 #include "PixTeste.h"
+#include "tests/support/WaitFor.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -71,10 +72,7 @@ TEST(ClienteShipayTls, RefusesAServerWhoseCertificateIsNotTrusted) {
     semVerificacao.setPeerVerifyMode(QSslSocket::VerifyNone);
     controle.setSslConfiguration(semVerificacao);
     QNetworkReply* resposta = rede.get(controle);
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!resposta->isFinished() && relogio.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    waitFor([resposta] { return resposta->isFinished(); }, 20000);
     ASSERT_EQ(resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     ASSERT_EQ(servidor.pedidos, 1);
 

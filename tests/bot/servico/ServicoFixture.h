@@ -12,6 +12,7 @@
 #include "bridge/records/TChatList.h"
 #include "data/TArquivoConexao.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitFor.h"
 #include "tools/psp_double/TPspDouble.h"
 
 #include <QCoreApplication>
@@ -40,14 +41,6 @@ inline QString Aprovacao(const QString& cpf, int pedido) {
            u"aprovado!* "
            u"\\n\\n  *Mostre este código para portaria:* \\n\\n  *[CPF: "_s +
            cpf + u'-' + QString::number(pedido) + u"]* \\n\\n  *Siga para entrada e boa diversão!*\\n"_s;
-}
-
-inline bool AguardarAte(const std::function<bool()>& condicao, int limiteMs = 30000) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condicao();
 }
 
 class Servico : public ::testing::Test {
@@ -88,7 +81,7 @@ protected:
     void TearDown() override {
         if (host) {
             host->Encerrar();
-            EXPECT_TRUE(AguardarAte([this] { return finalizado; }));
+            EXPECT_TRUE(waitFor([this] { return finalizado; }));
             host.reset();
         }
         TDialogs::resetHandler();
@@ -115,10 +108,10 @@ protected:
         QObject::connect(host.get(), &TServicoEmThread::Finalizado, &contexto, [this] { finalizado = true; });
         host->setWhatsAppConectado(true);
         host->Iniciar();
-        ASSERT_TRUE(AguardarAte([this] { return bancoAberto >= 0; }));
+        ASSERT_TRUE(waitFor([this] { return bancoAberto >= 0; }));
         if (servico) {
             host->IniciarServico();
-            ASSERT_TRUE(AguardarAte([this] { return iniciado; }));
+            ASSERT_TRUE(waitFor([this] { return iniciado; }));
         }
     }
 
@@ -127,7 +120,7 @@ protected:
                   const QString& nome = u"Maria"_s) {
         const int antes = lotes;
         host->EntregarLote(Lote(telefone, nome, texto, ++t));
-        ASSERT_TRUE(AguardarAte([&] { return lotes > antes; }));
+        ASSERT_TRUE(waitFor([&] { return lotes > antes; }));
     }
 
     // Takes a new customer up to the PIX charge of two adult passes; gives the order number.
@@ -137,7 +130,7 @@ protected:
             Escrever(linha, telefone);
         Escrever(u"2"_s, telefone);
         // The charge is answered by the provider later; the conversation waits for it, the thread does not.
-        EXPECT_TRUE(AguardarAte([&] {
+        EXPECT_TRUE(waitFor([&] {
             return bridge.Recebeu(ChatDe(telefone), u"Sua compra está quase finalizando!"_s);
         })) << bridge.Textos(ChatDe(telefone)).join(u"\n---\n"_s).toStdString();
         return Valor(u"SELECT MAX(cod) FROM prod_ecomerce_temp WHERE id_conversa = '"_s + ChatDe(telefone) +

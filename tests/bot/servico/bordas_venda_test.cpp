@@ -27,18 +27,18 @@ protected:
     void EscreverDe(const QString& chat, const QString& remetente, const QString& texto) {
         const int antes = lotes;
         host->EntregarLote(LoteDoChat(chat, remetente, u"Maria"_s, texto, ++t));
-        ASSERT_TRUE(AguardarAte([&] { return lotes > antes; }));
+        ASSERT_TRUE(waitFor([&] { return lotes > antes; }));
     }
     void Roteiro(const QString& chat, const QString& remetente, const QStringList& linhas) {
         for (const QString& linha : linhas)
             EscreverDe(chat, remetente, linha);
     }
     bool Recebeu(const QString& chat, const QString& trecho) {
-        return AguardarAte([&] { return bridge.Recebeu(chat, trecho); });
+        return waitFor([&] { return bridge.Recebeu(chat, trecho); });
     }
     // The provider's order id of the charge last created.
     QString UltimaCobranca() {
-        EXPECT_TRUE(AguardarAte([&] { return !psp->pedidos().isEmpty(); }));
+        EXPECT_TRUE(waitFor([&] { return !psp->pedidos().isEmpty(); }));
         return psp->pedidos().isEmpty() ? QString() : psp->pedidos().last().orderId;
     }
     int PedidoDa(const QString& orderId) {
@@ -100,7 +100,7 @@ public:
 protected:
     // Lets the follow-up see what the scenario left: the provider's final states reach the database.
     void AguardarFinal() {
-        AguardarAte(
+        waitFor(
             [&] {
                 for (const TPspDouble::Pedido& p : psp->pedidos())
                     if (p.status == u"approved"_s && CodigosDe(PedidoDa(p.orderId)) == 0)
@@ -152,14 +152,14 @@ void BordasDaVenda::PagamentoDuranteOFechamento() {
     psp->atrasarPedido(orderId, 800);
     const qsizetype antes = Consultas(orderId);
     ASSERT_TRUE(Recebeu(chat, kFimDoTempo));
-    ASSERT_TRUE(AguardarAte([&] { return Consultas(orderId) > antes; })) << "the closing asks the provider";
+    ASSERT_TRUE(waitFor([&] { return Consultas(orderId) > antes; })) << "the closing asks the provider";
     psp->aprovar(orderId);
     host->setWhatsAppConectado(true); // the follow-up asks again meanwhile
-    ASSERT_TRUE(AguardarAte(
+    ASSERT_TRUE(waitFor(
         [&] { return psp->pedido(orderId)->status == u"refunded"_s || CodigosDe(PedidoDa(orderId)) > 0; }));
     letRun(2000); // both askers have answered
     if (psp->pedido(orderId)->status == u"refunded"_s) {
-        EXPECT_TRUE(AguardarAte([&] { return avisos.join(u'\n').contains(u"estornado"_s); }));
+        EXPECT_TRUE(waitFor([&] { return avisos.join(u'\n').contains(u"estornado"_s); }));
         EXPECT_EQ(
             Valor(u"SELECT MAX(observacao) FROM prod_ecomerce_temp WHERE order_id = '"_s + orderId + u"'"_s),
             u"PIX ESTORNADO"_s);
@@ -194,7 +194,7 @@ void BordasDaVenda::CobrancaDeTresDiasAtras() {
     const QString orderId = UltimaCobranca();
     // The PC is switched off with the charge open; the customer pays meanwhile; it comes back days later.
     host->Encerrar();
-    ASSERT_TRUE(AguardarAte([this] { return finalizado; }));
+    ASSERT_TRUE(waitFor([this] { return finalizado; }));
     host.reset();
     finalizado = false;
     psp->aprovar(orderId);

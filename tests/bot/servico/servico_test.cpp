@@ -9,7 +9,7 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
     const int pedido = ComprarAteACobranca();
     ASSERT_GT(pedido, 0);
 
-    ASSERT_TRUE(AguardarAte([&] { return !qr.isNull() && Cobranca(pedido); }));
+    ASSERT_TRUE(waitFor([&] { return !qr.isNull() && Cobranca(pedido); }));
     const TResumoCobranca aguardando = *Cobranca(pedido);
     EXPECT_EQ(aguardando.estado, TEstadoPagamento::Aguardando);
     EXPECT_EQ(aguardando.total, 100.0);
@@ -18,7 +18,7 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
     ASSERT_EQ(psp->pedidos().size(), 1);
     EXPECT_EQ(aguardando.orderId, psp->pedidos().first().orderId);
     // Sent once WhatsApp confirmed the charge's messages, which it answers right after they are handed over.
-    ASSERT_TRUE(AguardarAte([&] {
+    ASSERT_TRUE(waitFor([&] {
         return !conversas.isEmpty() && conversas.first().etapa == 0 &&
                conversas.first().etapaTexto == u"PIX enviado"_s;
     }));
@@ -27,10 +27,10 @@ TEST_F(Servico, SellsAPassOnTheBotThreadAndShowsItToTheOperator) {
     EXPECT_FALSE(conversas.first().emEspera);
 
     ASSERT_TRUE(psp->aprovar(aguardando.orderId));
-    ASSERT_TRUE(AguardarAte([&] { return bridge.Recebeu(ChatDe(kTelefone), Aprovacao(kCpf, pedido)); }))
+    ASSERT_TRUE(waitFor([&] { return bridge.Recebeu(ChatDe(kTelefone), Aprovacao(kCpf, pedido)); }))
         << bridge.Textos(ChatDe(kTelefone)).join(u"\n---\n"_s).toStdString();
-    ASSERT_TRUE(AguardarAte(
-        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Vendida; }));
+    ASSERT_TRUE(
+        waitFor([&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Vendida; }));
     EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM pedido"_s), u"1"_s);
 
     // Everything the bot asked of the bridge came from one thread, and not from the caller's.
@@ -49,17 +49,17 @@ TEST_F(Servico, APaidChargeWhoseCodeIsNotConfirmedIsShownSoUntilItIs) {
     Iniciar();
     const int pedido = ComprarAteACobranca();
     ASSERT_GT(pedido, 0);
-    ASSERT_TRUE(AguardarAte([&] { return Cobranca(pedido) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return Cobranca(pedido) != nullptr; }));
     bridge.setEntrega(RecordingBridge::Entrega::Falhar);
     ASSERT_TRUE(psp->aprovar(Cobranca(pedido)->orderId));
     ASSERT_TRUE(
-        AguardarAte([&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Paga; }));
+        waitFor([&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Paga; }));
     EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), Aprovacao(kCpf, pedido)));
     EXPECT_EQ(Cobranca(pedido)->estado.Texto(), u"paga, código não confirmado"_s);
 
     bridge.setEntrega(RecordingBridge::Entrega::Enviar);
-    ASSERT_TRUE(AguardarAte(
-        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Vendida; }));
+    ASSERT_TRUE(
+        waitFor([&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Vendida; }));
     // Sent again by a later pass, which no longer knows that this program saw the approval: the wording may
     // differ, the entrance code may not.
     const QString codigo = u"*[CPF: "_s + kCpf + u'-' + QString::number(pedido) + u"]*"_s;
@@ -77,13 +77,13 @@ TEST_F(Servico, AChargeWhatsAppDidNotConfirmIsShownSoAndSentAgainByThePolling) {
     bridge.setEntrega(RecordingBridge::Entrega::Falhar);
     Escrever(u"2"_s);
     EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), u"Sua compra está quase finalizando!"_s));
-    ASSERT_TRUE(AguardarAte([&] {
+    ASSERT_TRUE(waitFor([&] {
         return !conversas.isEmpty() && conversas.first().etapa == 0 &&
                conversas.first().etapaTexto == u"PIX não confirmado"_s;
     }));
 
     bridge.setEntrega(RecordingBridge::Entrega::Enviar);
-    ASSERT_TRUE(AguardarAte([&] { return conversas.first().etapaTexto == u"PIX enviado"_s; }));
+    ASSERT_TRUE(waitFor([&] { return conversas.first().etapaTexto == u"PIX enviado"_s; }));
     ASSERT_EQ(psp->pedidos().size(), 1);
     const QStringList textos = bridge.Textos(ChatDe(kTelefone));
     ASSERT_GE(textos.size(), 2);
@@ -97,7 +97,7 @@ TEST_F(Servico, IgnoresBatchesUntilTheServiceIsStarted) {
     EXPECT_TRUE(bridge.Envios().isEmpty());
 
     host->IniciarServico();
-    ASSERT_TRUE(AguardarAte([this] { return iniciado; }));
+    ASSERT_TRUE(waitFor([this] { return iniciado; }));
     Escrever(u"oi de novo"_s);
     EXPECT_TRUE(bridge.Recebeu(ChatDe(kTelefone), kNovo));
 }
@@ -108,7 +108,7 @@ TEST_F(Servico, SecondStartKeepsTheOpenConversations) {
     Escrever(u"Maria da Silva"_s);
     iniciado = false;
     host->IniciarServico();
-    ASSERT_TRUE(AguardarAte([this] { return iniciado; }));
+    ASSERT_TRUE(waitFor([this] { return iniciado; }));
     Escrever(u"529.982.247-25"_s); // still at the CPF step
     EXPECT_TRUE(bridge.Recebeu(ChatDe(kTelefone), u"Por favor *escolha* uma das opções abaixo"_s))
         << bridge.Textos(ChatDe(kTelefone)).join(u"\n---\n"_s).toStdString();
@@ -117,7 +117,7 @@ TEST_F(Servico, SecondStartKeepsTheOpenConversations) {
 TEST_F(Servico, WarnsAtStartWhenThePixAccountHasNoClientId) {
     ASSERT_TRUE(db.exec(u"UPDATE conta_banco SET pix_client_id = NULL WHERE codigo = 2"_s));
     Iniciar();
-    ASSERT_TRUE(AguardarAte([this] { return !alertas.isEmpty(); }));
+    ASSERT_TRUE(waitFor([this] { return !alertas.isEmpty(); }));
     EXPECT_EQ(alertas, QStringList{u"Atenção! Configuração de PIX não realizado. Pagamento não poderá ser "
                                    u"realizado."_s});
 }
@@ -126,7 +126,7 @@ TEST_F(Servico, ADatabaseErrorOfTheDialogueReachesTheOperatorAndTheNextMessageWo
     Iniciar();
     ASSERT_TRUE(db.exec(u"RENAME TABLE cliente TO cliente_fora"_s));
     Escrever(u"oi"_s);
-    ASSERT_TRUE(AguardarAte([this] { return !avisos.isEmpty(); }));
+    ASSERT_TRUE(waitFor([this] { return !avisos.isEmpty(); }));
     EXPECT_TRUE(avisos.first().startsWith(u"Erro na execução do SQL"_s)) << avisos.first().toStdString();
     EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), kNovo));
 
@@ -149,11 +149,11 @@ TEST_F(Servico, WithoutADatabaseTheOperatorIsToldOnceAndNothingCrashes) {
         EXPECT_TRUE(dialogos.first().startsWith(u"Instale o MYSQL SERVER ou configure corretamente. "_s));
     }
     // The PIX warning (empty account row) and the failed reload, each once; the panel's failures once.
-    ASSERT_TRUE(AguardarAte([this] { return alertas.size() >= 2; }));
+    ASSERT_TRUE(waitFor([this] { return alertas.size() >= 2; }));
     EXPECT_EQ(alertas.first(), TServicoBot::TextoPixNaoConfigurado());
     Escrever(u"oi"_s);
     // Many panel refreshes later the panel's own failure has been reported once.
-    AguardarAte([] { return false; }, 1000);
+    waitFor([] { return false; }, 1000);
     const auto painel = std::count_if(avisos.cbegin(), avisos.cend(), [](const QString& a) {
         return a.contains(u"SUM(t.valor * t.qtde)"_s);
     });
@@ -170,7 +170,7 @@ TEST_F(Servico, WaitingLineIsShownAndTheNextCustomerIsAdmittedWhenASlotEnds) {
     Escrever(u"oi"_s, b, u"Bia"_s);
     Escrever(u"oi"_s, c, u"Caio"_s);
     EXPECT_TRUE(bridge.Textos(ChatDe(c)).isEmpty());
-    ASSERT_TRUE(AguardarAte([&] { return conversas.size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return conversas.size() == 3; }));
     EXPECT_FALSE(conversas.at(0).emEspera);
     EXPECT_FALSE(conversas.at(1).emEspera);
     EXPECT_TRUE(conversas.at(2).emEspera);
@@ -179,19 +179,19 @@ TEST_F(Servico, WaitingLineIsShownAndTheNextCustomerIsAdmittedWhenASlotEnds) {
     EXPECT_EQ(conversas.at(0).etapaTexto, u"nome completo"_s);
 
     // Ana and Bia stay silent: their time runs out, each gets the closing notice, and Caio is greeted.
-    ASSERT_TRUE(AguardarAte([&] { return bridge.Recebeu(ChatDe(c), kNovo); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return bridge.Recebeu(ChatDe(c), kNovo); }, 15000));
     EXPECT_TRUE(bridge.Recebeu(ChatDe(a), kFimDoTempo));
-    ASSERT_TRUE(AguardarAte([&] { return conversas.size() == 1 && !conversas.first().emEspera; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return conversas.size() == 1 && !conversas.first().emEspera; }, 15000));
     EXPECT_EQ(conversas.first().telefone, c);
 }
 
 TEST_F(Servico, AChargeThatExpiresAtTheProviderShowsAsCancelled) {
     Iniciar();
     const int pedido = ComprarAteACobranca();
-    ASSERT_TRUE(AguardarAte([&] { return Cobranca(pedido) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return Cobranca(pedido) != nullptr; }));
     ASSERT_TRUE(psp->expirar(Cobranca(pedido)->orderId));
-    ASSERT_TRUE(AguardarAte(
-        [&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Cancelada; }));
+    ASSERT_TRUE(
+        waitFor([&] { return Cobranca(pedido) && Cobranca(pedido)->estado == TEstadoPagamento::Cancelada; }));
     EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = "_s + QString::number(pedido)),
               u"0"_s);
 }
@@ -225,7 +225,7 @@ TEST_F(Servico, CatalogueUploadKeepsThePictureInItsOwnFormat) {
         folder.clear();
         const QString antes = Valor(u"SELECT COUNT(*) FROM whatsap_catalogo"_s);
         host->CarregarFolder(caso.arquivo);
-        ASSERT_TRUE(AguardarAte([this] { return !folder.isEmpty(); }));
+        ASSERT_TRUE(waitFor([this] { return !folder.isEmpty(); }));
         EXPECT_EQ(folder.first().first, caso.ok);
         EXPECT_EQ(folder.first().second,
                   caso.ok ? u"Folder cadastrado com sucesso!"_s : u"**** Falha ***** Tente outra imagem."_s);
@@ -246,7 +246,7 @@ TEST_F(Servico, ClosingEndsTheThreadAndLaterCallsAreHarmless) {
     Iniciar();
     Escrever(u"oi"_s);
     host->Encerrar();
-    ASSERT_TRUE(AguardarAte([this] { return finalizado; }));
+    ASSERT_TRUE(waitFor([this] { return finalizado; }));
     EXPECT_FALSE(host->Rodando());
 
     // Every call after the close does nothing: no thread comes back, no customer is answered or read, the
@@ -261,7 +261,7 @@ TEST_F(Servico, ClosingEndsTheThreadAndLaterCallsAreHarmless) {
     host->EntregarLote(Lote(u"5511911112222"_s, u"Joana"_s, u"oi"_s, ++t));
     host->CarregarFolder(pasta.filePath(u"folder.png"_s));
     host->Encerrar();
-    AguardarAte([] { return false; }, 1000); // anything wrongly queued has run by now
+    waitFor([] { return false; }, 1000); // anything wrongly queued has run by now
     EXPECT_FALSE(host->Rodando()) << "a closed service was started again";
     EXPECT_FALSE(iniciado);
     EXPECT_FALSE(finalizado);
@@ -294,7 +294,7 @@ TEST_F(Servico, StartsFromTheProgramFolderAndWritesTheCnpjBack) {
     EXPECT_EQ(psp->pedidos().size(), 1) << "the charge went to the address of ERP.INI";
 
     host->Encerrar();
-    ASSERT_TRUE(AguardarAte([this] { return finalizado; }));
+    ASSERT_TRUE(waitFor([this] { return finalizado; }));
     host.reset();
     EXPECT_EQ(TIniFile(erp).ReadString(u"ATUALIZADOR"_s, u"CNPJ"_s), u"12.345.678/0001-95"_s);
 }
