@@ -460,8 +460,9 @@ void TAtendimento::EnviarAvisoInativo(int cliente) {
     const QString texto = kDespedida + u" *"_s + conversa.Nome() +
                           u"* Seu tempo de atendimento acabou. Pedido *cancelado*.\\n"_s +
                           MENSAGEM_VOLTAR_INICIO;
-    // The conversation ends now; its orders are closed as the provider answers.
-    (void)cliente;
+    // The conversation ends now; its orders are closed as the provider answers. The conversation knows its
+    // customer (`cliente` is its code).
+    Q_UNUSED(cliente)
     FecharPedidosSemPagamento(conversa, [](TFechamentoPedidos) {});
     EnviarMensagem(Etapas::Inicio, texto);
 }
