@@ -14,7 +14,8 @@ class TServicoBot;
 class ZEzuved;
 
 // The bot thread with the service on it. Every call here returns at once: the work is queued to the bot
-// thread, and results come back through the service's signals (connect to Servico() before Iniciar()).
+// thread (but the login state, which is stored at once for the bot thread to read), and results come back
+// through the service's signals (connect to Servico() before Iniciar()).
 class TServicoEmThread : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ public:
     void EntregarLote(std::shared_ptr<TChatList> chats);
     void CarregarFolder(const QString& arquivo);
     void setNumeroProprio(const QString& numero);
+    // Not queued: an atomic flag the payment follow-up reads on the bot thread before each pass.
     void setWhatsAppConectado(bool conectado);
     // Closes the service on its thread and ends the thread; Finalizado follows. Safe to call twice.
     void Encerrar();
