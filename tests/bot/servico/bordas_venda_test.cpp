@@ -36,6 +36,13 @@ protected:
     bool Recebeu(const QString& chat, const QString& trecho) {
         return waitFor([&] { return bridge.Recebeu(chat, trecho); });
     }
+    // A new customer registers in the chat, puts a pass in the cart and finishes: the charge's order id,
+    // empty when no charge came.
+    QString CompraAteACobranca(const QString& chat) {
+        Roteiro(chat, chat, kCadastroECarrinho);
+        EscreverDe(chat, chat, u"2"_s);
+        return Recebeu(chat, u"Sua compra está quase finalizando!"_s) ? UltimaCobranca() : QString();
+    }
     // The provider's order id of the charge last created.
     QString UltimaCobranca() {
         EXPECT_TRUE(waitFor([&] { return !psp->pedidos().isEmpty(); }));
@@ -143,10 +150,8 @@ void BordasDaVenda::DuasConversasDeUmCliente() {
 // the withdrawal with no code and the operator told; never refunded and answered both.
 void BordasDaVenda::PagamentoDuranteOFechamento() {
     const QString chat = ChatDe(kTelefone);
-    Roteiro(chat, chat, kCadastroECarrinho);
-    EscreverDe(chat, chat, u"2"_s);
-    ASSERT_TRUE(Recebeu(chat, u"Sua compra está quase finalizando!"_s));
-    const QString orderId = UltimaCobranca();
+    const QString orderId = CompraAteACobranca(chat);
+    ASSERT_FALSE(orderId.isEmpty());
     host->setWhatsAppConectado(false); // no follow-up pass until the closing has asked
     letRun(300);                       // a pass under way ends
     psp->atrasarPedido(orderId, 800);
@@ -170,10 +175,8 @@ void BordasDaVenda::PagamentoDuranteOFechamento() {
 // starts an order of its own, and the sale sells exactly what was paid.
 void BordasDaVenda::LinhaDepoisDaCobranca() {
     const QString chat = ChatDe(kTelefone);
-    Roteiro(chat, chat, kCadastroECarrinho);
-    EscreverDe(chat, chat, u"2"_s);
-    ASSERT_TRUE(Recebeu(chat, u"Sua compra está quase finalizando!"_s));
-    const QString orderId = UltimaCobranca();
+    const QString orderId = CompraAteACobranca(chat);
+    ASSERT_FALSE(orderId.isEmpty());
     Roteiro(chat, chat, {u"oi"_s, u"1"_s, u"1"_s, u"3"_s});
     EXPECT_EQ(Valor(u"SELECT COUNT(DISTINCT cod) FROM prod_ecomerce_temp"_s), u"2"_s);
     EXPECT_EQ(
@@ -188,10 +191,8 @@ void BordasDaVenda::LinhaDepoisDaCobranca() {
 // code.
 void BordasDaVenda::CobrancaDeTresDiasAtras() {
     const QString chat = ChatDe(kTelefone);
-    Roteiro(chat, chat, kCadastroECarrinho);
-    EscreverDe(chat, chat, u"2"_s);
-    ASSERT_TRUE(Recebeu(chat, u"Sua compra está quase finalizando!"_s));
-    const QString orderId = UltimaCobranca();
+    const QString orderId = CompraAteACobranca(chat);
+    ASSERT_FALSE(orderId.isEmpty());
     // The PC is switched off with the charge open; the customer pays meanwhile; it comes back days later.
     host->Encerrar();
     ASSERT_TRUE(waitFor([this] { return finalizado; }));
@@ -236,10 +237,8 @@ void BordasDaVenda::ClienteLidComTelefone() {
 // does), and is never told it was cancelled.
 void BordasDaVenda::CancelamentoSemProvedor() {
     const QString chat = ChatDe(kTelefone);
-    Roteiro(chat, chat, kCadastroECarrinho);
-    EscreverDe(chat, chat, u"2"_s);
-    ASSERT_TRUE(Recebeu(chat, u"Sua compra está quase finalizando!"_s));
-    const QString orderId = UltimaCobranca();
+    const QString orderId = CompraAteACobranca(chat);
+    ASSERT_FALSE(orderId.isEmpty());
     psp->falharPedido(orderId, TPspDouble::Falha::Erro500);
     Roteiro(chat, chat, {u"oi"_s, u"3"_s, u"1"_s});
     ASSERT_TRUE(Recebeu(chat, u"Não consegui cancelar a compra agora"_s));
