@@ -1,5 +1,6 @@
 // chatbotbrivo: the club's WhatsApp sales bot.
 #include "app/TAplicacao.h"
+#include "app/TTravaPasta.h"
 #include "app/TfrmPrincipal.h"
 
 #include <QApplication>
@@ -41,6 +42,12 @@ int main(int argc, char** argv) {
     if (!opcoes->ajuda.isEmpty()) {
         QTextStream(stdout) << opcoes->ajuda << Qt::endl;
         return 0;
+    }
+    // Before anything is written to the folder. A browser sub-process runs beside the program holding it.
+    TTravaPasta trava(opcoes->pasta);
+    if (!TAplicacao::SubprocessoDoNavegador(argumentos) && !trava.Obter()) {
+        QApplication app(argc, argv);
+        return falhaNoInicio(app, trava.Motivo());
     }
     TAplicacao aplicacao(*opcoes);
     if (!aplicacao.IniciarRuntime(argumentos))
