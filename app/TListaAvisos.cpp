@@ -1,12 +1,25 @@
 #include "app/TListaAvisos.h"
 
+#include <QDebug>
 #include <QTime>
 
 namespace {
 
 constexpr int kTexto = Qt::UserRole;
 
-// The first line, in one row; the whole text is the tool tip.
+// The data module's errors carry the statement that failed, for the log; the operator reads what went wrong.
+QString paraOperador(const QString& texto) {
+    static const QString kSql = QStringLiteral(u"Erro na execu\u00E7\u00E3o do SQL: ");
+    static const QString kErro = QStringLiteral(" ERRO: ");
+    if (!texto.startsWith(kSql))
+        return texto;
+    const qsizetype erro = texto.lastIndexOf(kErro);
+    const QString motivo = erro < 0 ? QString() : texto.mid(erro + kErro.size()).trimmed();
+    return motivo.isEmpty() ? QStringLiteral("Erro no banco de dados.")
+                            : QStringLiteral("Erro no banco de dados: ") + motivo;
+}
+
+// One paragraph, wrapped in its row; the tool tip has it whole when it is very long.
 QString resumo(const QString& texto) {
     QString linha = texto.simplified();
     constexpr qsizetype kLargura = 300;
@@ -19,23 +32,30 @@ QString resumo(const QString& texto) {
 
 TListaAvisos::TListaAvisos(QWidget* parent) : QListWidget(parent) {
     setObjectName(QStringLiteral("lbAvisos"));
-    setWordWrap(false);
+    // A notice is read whole in its row, however narrow the column.
+    setWordWrap(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TListaAvisos::Adicionar(const QString& texto) {
     const QString hora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    const QString legivel = paraOperador(texto);
     if (texto == FUltimo && count() > 0) {
         ++FRepeticoes;
         item(count() - 1)
-            ->setText(QStringLiteral("%1 (%2x) %3").arg(hora).arg(FRepeticoes).arg(resumo(texto)));
+            ->setText(QStringLiteral("%1 (%2x) %3").arg(hora).arg(FRepeticoes).arg(resumo(legivel)));
         return;
     }
+    // Whole, with what the operator does not read, for whoever looks into it later.
+    qInfo().noquote() << "Aviso:" << texto;
     FUltimo = texto;
     FRepeticoes = 1;
-    auto* novo = new QListWidgetItem(hora + u' ' + resumo(texto));
-    novo->setToolTip(texto);
+    auto* novo = new QListWidgetItem(hora + u' ' + resumo(legivel));
+    novo->setToolTip(legivel);
     novo->setData(kTexto, texto);
     addItem(novo);
     while (count() > Maximo)
