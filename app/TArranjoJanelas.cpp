@@ -75,9 +75,15 @@ void TArranjoJanelas::arranjar() {
     principal->move(posicoes.principal);
     FConsole.move(posicoes.console);
     FArranjando = false;
-    if (!posicoes.ladoALado)
-        // After the console's own raise, which follows its show.
-        QTimer::singleShot(0, principal, [principal] { principal->raise(); });
+    // After the console's own raise, which follows its show: without a window manager nothing keeps the
+    // operator's message boxes above a console shown after them.
+    QTimer::singleShot(0, principal, [principal, atras = !posicoes.ladoALado] {
+        if (atras)
+            principal->raise();
+        for (QWidget* filho : principal->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (filho->isWindow() && filho->isVisible())
+                filho->raise();
+    });
 }
 
 // A console of fixed size (while the login page shows) stays fixed, at the narrower width.
