@@ -1,23 +1,13 @@
 #include "app/TListaAvisos.h"
 
+#include "app/TTextoOperador.h"
+
 #include <QDebug>
 #include <QTime>
 
 namespace {
 
 constexpr int kTexto = Qt::UserRole;
-
-// The data module's errors carry the statement that failed, for the log; the operator reads what went wrong.
-QString paraOperador(const QString& texto) {
-    static const QString kSql = QStringLiteral(u"Erro na execu\u00E7\u00E3o do SQL: ");
-    static const QString kErro = QStringLiteral(" ERRO: ");
-    if (!texto.startsWith(kSql))
-        return texto;
-    const qsizetype erro = texto.lastIndexOf(kErro);
-    const QString motivo = erro < 0 ? QString() : texto.mid(erro + kErro.size()).trimmed();
-    return motivo.isEmpty() ? QStringLiteral("Erro no banco de dados.")
-                            : QStringLiteral("Erro no banco de dados: ") + motivo;
-}
 
 // One paragraph, wrapped in its row; the tool tip has it whole when it is very long.
 QString resumo(const QString& texto) {
@@ -43,7 +33,7 @@ TListaAvisos::TListaAvisos(QWidget* parent) : QListWidget(parent) {
 
 void TListaAvisos::Adicionar(const QString& texto) {
     const QString hora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    const QString legivel = paraOperador(texto);
+    const QString legivel = TTextoOperador::Legivel(texto);
     if (texto == FUltimo && count() > 0) {
         ++FRepeticoes;
         item(count() - 1)

@@ -1,4 +1,4 @@
-// The operator's notice list: every notice read whole in its row, and a database error without its statement.
+// The operator's notice list: every notice read whole in its row, in the operator's words.
 #include "app/TListaAvisos.h"
 
 #include <QApplication>
@@ -16,35 +16,17 @@ QString ErroDoBanco(const QString& sql, const QString& servidor) {
 
 } // namespace
 
-TEST(ListaAvisos, ADatabaseErrorShowsWhatTheServerSaidNotTheStatement) {
-    struct Caso {
-        const char* nome;
-        QString texto;
-        QString mostrado;
-    };
-    const Caso casos[] = {
-        {"the server's message",
-         ErroDoBanco(u"SELECT status FROM prod_ecomerce_temp WHERE cod = ?"_s,
-                     u"MySQL server has gone away"_s),
-         u"Erro no banco de dados: MySQL server has gone away"_s},
-        {"no message from the server", ErroDoBanco(u"UPDATE cliente SET nome = ? WHERE codigo = ?"_s, {}),
-         u"Erro no banco de dados."_s},
-        {"any other notice is shown as it is", u"Falha ao consultar o pagamento do pedido 000042"_s,
-         u"Falha ao consultar o pagamento do pedido 000042"_s},
-    };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        TListaAvisos lista;
-        lista.Adicionar(caso.texto);
-        ASSERT_EQ(lista.count(), 1);
-        const QString linha = lista.item(0)->text();
-        EXPECT_TRUE(linha.endsWith(caso.mostrado)) << linha.toStdString();
-        EXPECT_EQ(lista.item(0)->toolTip(), caso.mostrado);
-        for (const QString& sql : {u"SELECT"_s, u"UPDATE"_s, u"prod_ecomerce_temp"_s})
-            EXPECT_FALSE(linha.contains(sql) || lista.item(0)->toolTip().contains(sql))
-                << linha.toStdString();
-        EXPECT_EQ(lista.Textos(), QStringList{caso.texto}) << "the text given stays whole";
-    }
+TEST(ListaAvisos, ShowsANoticeInTheOperatorsWordsAndKeepsItAsGiven) {
+    const QString erro = ErroDoBanco(u"SELECT status FROM prod_ecomerce_temp WHERE cod = ?"_s,
+                                     u"MySQL server has gone away"_s);
+    TListaAvisos lista;
+    lista.Adicionar(erro);
+    lista.Adicionar(erro);
+    ASSERT_EQ(lista.count(), 1);
+    const QString mostrado = u"Erro no banco de dados: MySQL server has gone away"_s;
+    EXPECT_TRUE(lista.item(0)->text().endsWith(u"(2x) "_s + mostrado)) << lista.item(0)->text().toStdString();
+    EXPECT_EQ(lista.item(0)->toolTip(), mostrado);
+    EXPECT_EQ(lista.Textos(), QStringList{erro}) << "the text given stays whole";
 }
 
 TEST(ListaAvisos, ALongNoticeWrapsInItsRowInsteadOfBeingCut) {
