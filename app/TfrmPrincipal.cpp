@@ -289,7 +289,7 @@ void TfrmPrincipal::FormShow() {
 
 void TfrmPrincipal::avisarVersaoDoNavegador() {
     const QString versao = QString::fromLatin1(qWebEngineChromiumVersion());
-    qInfo().noquote() << "Chromium" << versao;
+    qInfo().noquote() << "Navegador embutido: Chromium" << versao;
     if (versao.section(u'.', 0, 0).toInt() >= kChromiumMinimo || enderecoLocal(FRuntime.WhatsAppWebAddress()))
         return;
     FAvisos->Adicionar(

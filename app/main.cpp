@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTextStream>
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     if (!aplicacao.IniciarRuntime(argumentos))
         return 0; // a browser sub-process: nothing of ours runs here
 
+    // Qt WebEngine's report of its graphics set-up is for its own developers, not for the person at the
+    // terminal (QT_LOGGING_RULES still turns it on).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ChatBotBrivo"));
