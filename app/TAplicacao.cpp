@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 std::optional<TAplicacao::Opcoes> TAplicacao::LerOpcoes(const QStringList& argumentos,
                                                         const QString& pastaExecutavel, QString& erro) {
     QCommandLineParser parser;
@@ -48,6 +50,12 @@ std::optional<TAplicacao::Opcoes> TAplicacao::LerOpcoes(const QStringList& argum
         return std::nullopt;
     }
     return opcoes;
+}
+
+bool TAplicacao::SubprocessoDoNavegador(const QStringList& argumentos) {
+    return std::any_of(argumentos.begin(), argumentos.end(), [](const QString& argumento) {
+        return argumento.startsWith(QStringLiteral("--type="));
+    });
 }
 
 TAplicacao::TAplicacao(Opcoes opcoes) : FOpcoes(std::move(opcoes)) {}

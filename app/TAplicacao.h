@@ -30,6 +30,10 @@ public:
     static std::optional<Opcoes> LerOpcoes(const QStringList& argumentos, const QString& pastaExecutavel,
                                            QString& erro);
 
+    // Whether this start is one of the browser's own sub-processes (renderer, GPU and the like), which create
+    // nothing of the program's.
+    static bool SubprocessoDoNavegador(const QStringList& argumentos);
+
     explicit TAplicacao(Opcoes opcoes);
     ~TAplicacao();
     TAplicacao(const TAplicacao&) = delete;

@@ -1,12 +1,15 @@
 #include "app/TListaAvisos.h"
 
+#include "app/TTextoOperador.h"
+
+#include <QDebug>
 #include <QTime>
 
 namespace {
 
 constexpr int kTexto = Qt::UserRole;
 
-// The first line, in one row; the whole text is the tool tip.
+// One paragraph, wrapped in its row; the tool tip has it whole when it is very long.
 QString resumo(const QString& texto) {
     QString linha = texto.simplified();
     constexpr qsizetype kLargura = 300;
@@ -19,23 +22,30 @@ QString resumo(const QString& texto) {
 
 TListaAvisos::TListaAvisos(QWidget* parent) : QListWidget(parent) {
     setObjectName(QStringLiteral("lbAvisos"));
-    setWordWrap(false);
+    // A notice is read whole in its row, however narrow the column.
+    setWordWrap(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TListaAvisos::Adicionar(const QString& texto) {
     const QString hora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    const QString legivel = TTextoOperador::Legivel(texto);
     if (texto == FUltimo && count() > 0) {
         ++FRepeticoes;
         item(count() - 1)
-            ->setText(QStringLiteral("%1 (%2x) %3").arg(hora).arg(FRepeticoes).arg(resumo(texto)));
+            ->setText(QStringLiteral("%1 (%2x) %3").arg(hora).arg(FRepeticoes).arg(resumo(legivel)));
         return;
     }
+    // Whole, with what the operator does not read, for whoever looks into it later.
+    qInfo().noquote() << "Aviso:" << texto;
     FUltimo = texto;
     FRepeticoes = 1;
-    auto* novo = new QListWidgetItem(hora + u' ' + resumo(texto));
-    novo->setToolTip(texto);
+    auto* novo = new QListWidgetItem(hora + u' ' + resumo(legivel));
+    novo->setToolTip(legivel);
     novo->setData(kTexto, texto);
     addItem(novo);
     while (count() > Maximo)

@@ -231,6 +231,9 @@ void TfrmPrincipal::configurarInject1() {
     FInject1->AjustNumber().setLengthPhone(8);
     FInject1->AjustNumber().setDDIDefault(55);
     FInject1->setFormQrCodeType(TFormQrCodeType::Ft_Http);
+    // The console starts only with the service ("Iniciar serviço" or INICIAR AUTOMATICO): a batch of unread
+    // chats the page reported before the service ran would be ignored, and the page does not report it again.
+    FInject1->Config().setAutoStart(false);
     // Unread batches and the login state go to the service straight from the bridge; the window shows them.
     connect(FInject1, &ZEzuved::OnConnected, this, &TfrmPrincipal::Inject1Connected);
     connect(FInject1, &ZEzuved::OnGetStatus, this, &TfrmPrincipal::atualizarConexao);
@@ -245,6 +248,7 @@ void TfrmPrincipal::ligarServico() {
     const TServicoBot& servico = FServico->Servico();
     connect(&servico, &TServicoBot::Aviso, FAvisos, &TListaAvisos::Adicionar);
     connect(&servico, &TServicoBot::Alerta, this, &TfrmPrincipal::alertar);
+    connect(&servico, &TServicoBot::Iniciado, this, &TfrmPrincipal::servicoIniciado);
     connect(&servico, &TServicoBot::QrCodeCobranca, this, &TfrmPrincipal::mostrarQrCode);
     connect(&servico, &TServicoBot::Conversas, FPainel, &TPainelOperador::MostrarConversas);
     connect(&servico, &TServicoBot::Cobrancas, FPainel, &TPainelOperador::MostrarCobrancas);
@@ -285,7 +289,7 @@ void TfrmPrincipal::FormShow() {
 
 void TfrmPrincipal::avisarVersaoDoNavegador() {
     const QString versao = QString::fromLatin1(qWebEngineChromiumVersion());
-    qInfo().noquote() << "Chromium" << versao;
+    qInfo().noquote() << "Navegador embutido: Chromium" << versao;
     if (versao.section(u'.', 0, 0).toInt() >= kChromiumMinimo || enderecoLocal(FRuntime.WhatsAppWebAddress()))
         return;
     FAvisos->Adicionar(
@@ -307,6 +311,14 @@ void TfrmPrincipal::SpeedButton1Click() {
     } catch (const EZEzuvedError& erro) {
         TDialogosQt::Mostrar(TDialogs::Kind::Error, windowTitle(), erro.Message());
     }
+}
+
+// The button says the service runs; pressed again it shows the console again, as it did before.
+void TfrmPrincipal::servicoIniciado() {
+    FSpeedButton1->setText(QStringLiteral(u"Servi\u00E7o iniciado"));
+    FSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    FSpeedButton1->setToolTip(QStringLiteral(
+        u"O servi\u00E7o est\u00E1 atendendo. Clique para mostrar de novo a janela do WhatsApp."));
 }
 
 void TfrmPrincipal::Inject1Connected() {

@@ -69,6 +69,7 @@ private:
     void configurarInject1();
     void ligarServico();
     void atualizarConexao();
+    void servicoIniciado();
     void mostrarQrCode(const QImage& imagem);
     void alertar(const QString& texto);
     void folderCarregado(bool ok, const QString& mensagem);

@@ -1,9 +1,11 @@
 // chatbotbrivo: the club's WhatsApp sales bot.
 #include "app/TAplicacao.h"
+#include "app/TTravaPasta.h"
 #include "app/TfrmPrincipal.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTextStream>
@@ -42,10 +44,19 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << opcoes->ajuda << Qt::endl;
         return 0;
     }
+    // Before anything is written to the folder. A browser sub-process runs beside the program holding it.
+    TTravaPasta trava(opcoes->pasta);
+    if (!TAplicacao::SubprocessoDoNavegador(argumentos) && !trava.Obter()) {
+        QApplication app(argc, argv);
+        return falhaNoInicio(app, trava.Motivo());
+    }
     TAplicacao aplicacao(*opcoes);
     if (!aplicacao.IniciarRuntime(argumentos))
         return 0; // a browser sub-process: nothing of ours runs here
 
+    // Qt WebEngine's report of its graphics set-up is for its own developers, not for the person at the
+    // terminal (QT_LOGGING_RULES still turns it on).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ChatBotBrivo"));

@@ -84,6 +84,7 @@ QString TelefoneDoPar(int n, int qual) {
 }
 
 struct Opcoes {
+    bool ajuda = false; // the options were printed: nothing to run
     int minutos = 20;
     int rodadas = 2;
     int clientes = 20;
@@ -770,7 +771,9 @@ void Treino::contar() {
 
 bool LerOpcoes(Opcoes& opcoes) {
     QCommandLineParser parser;
-    parser.addHelpOption();
+    parser.setApplicationDescription(
+        u"The fault drill: the whole program selling while its surroundings fail in turn; prints, per fault, the time until replies resume, and the lost payments and codes."_s);
+    const QCommandLineOption ajuda = parser.addHelpOption();
     const QCommandLineOption minutos(u"minutos"_s, u"length of the drill (min)"_s, u"n"_s, u"20"_s);
     const QCommandLineOption rodadas(u"rodadas"_s, u"times each fault hits"_s, u"n"_s, u"2"_s);
     const QCommandLineOption clientes(u"clientes"_s, u"customers buying at once"_s, u"n"_s, u"20"_s);
@@ -779,6 +782,11 @@ bool LerOpcoes(Opcoes& opcoes) {
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return false;
+    }
+    if (parser.isSet(ajuda)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        opcoes.ajuda = true;
+        return true;
     }
     opcoes.minutos = parser.value(minutos).toInt();
     opcoes.rodadas = parser.value(rodadas).toInt();
@@ -799,6 +807,8 @@ int main(int argc, char** argv) {
     Opcoes opcoes;
     if (!LerOpcoes(opcoes))
         return 2;
+    if (opcoes.ajuda)
+        return 0;
     setvbuf(stdout, nullptr, _IOLBF, 0);
     return Treino(opcoes).Executar();
 }

@@ -70,6 +70,7 @@ constexpr qint64 kMargemSegundoMs = 20;
 constexpr int kReverMs = 20;
 
 struct Opcoes {
+    bool ajuda = false; // the options were printed: nothing to run
     int clientes = 20;
     int compras = 5000;
     QList<int> marcos{1000, 5000};
@@ -375,7 +376,9 @@ private:
 
 bool LerOpcoes(Opcoes& opcoes) {
     QCommandLineParser parser;
-    parser.addHelpOption();
+    parser.setApplicationDescription(
+        u"Sales through the whole program: prints sales per minute, reply latency, GUI stalls and memory."_s);
+    const QCommandLineOption ajuda = parser.addHelpOption();
     const QCommandLineOption clientes(u"clientes"_s, u"customers buying at once"_s, u"n"_s, u"20"_s);
     const QCommandLineOption compras(u"compras"_s, u"purchases in all"_s, u"n"_s, u"5000"_s);
     const QCommandLineOption marcos(u"marcos"_s, u"purchases at which memory is printed"_s, u"lista"_s,
@@ -392,6 +395,11 @@ bool LerOpcoes(Opcoes& opcoes) {
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return false;
+    }
+    if (parser.isSet(ajuda)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        opcoes.ajuda = true;
+        return true;
     }
     opcoes.clientes = parser.value(clientes).toInt();
     opcoes.compras = parser.value(compras).toInt();
@@ -573,6 +581,8 @@ int main(int argc, char** argv) {
     Opcoes opcoes;
     if (!LerOpcoes(opcoes))
         return 2;
+    if (opcoes.ajuda)
+        return 0;
     return Executar(opcoes);
 }
 

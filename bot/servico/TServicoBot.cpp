@@ -127,7 +127,7 @@ void TServicoBot::IniciarServico() {
     AtualizarConversas();
 }
 
-void TServicoBot::AdministrarChatList(const std::shared_ptr<TChatList>& chats) {
+void TServicoBot::Inject1GetUnReadMessages(const std::shared_ptr<TChatList>& chats) {
     if (FManager && chats) {
         try {
             FManager->AdministrarChatList(FBridge, *chats);

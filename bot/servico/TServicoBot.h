@@ -40,8 +40,9 @@ public:
     // "Iniciar serviço": warns when the PIX account has no client id, reloads the parameter row, creates the
     // manager once (a second start keeps it and its conversations) and sets up payment connection 1 again.
     void IniciarServico();
-    // A batch of unread chats; ignored until the service has been started. Errors go to the operator.
-    void AdministrarChatList(const std::shared_ptr<TChatList>& chats);
+    // The bridge's batch of unread chats (its OnGetUnReadMessages), handed to the manager; ignored until the
+    // service has been started. Errors go to the operator.
+    void Inject1GetUnReadMessages(const std::shared_ptr<TChatList>& chats);
     // Stores a picture file as the catalogue; answers with FolderCarregado.
     void CarregarFolder(const QString& arquivo);
     void setNumeroProprio(const QString& numero);

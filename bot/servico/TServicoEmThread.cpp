@@ -15,7 +15,7 @@ TServicoEmThread::TServicoEmThread(IBridgeOperations& bridge, TConfigServico con
 TServicoEmThread::TServicoEmThread(ZEzuved& bridge, TConfigServico config, QObject* parent)
     : TServicoEmThread(static_cast<IBridgeOperations&>(bridge), std::move(config), parent) {
     // Queued: the batch crosses to the bot thread with its ownership.
-    connect(&bridge, &ZEzuved::OnGetUnReadMessages, FServico, &TServicoBot::AdministrarChatList);
+    connect(&bridge, &ZEzuved::OnGetUnReadMessages, FServico, &TServicoBot::Inject1GetUnReadMessages);
     const auto login = [this, &bridge] { setWhatsAppConectado(bridge.Auth(false)); };
     connect(&bridge, &ZEzuved::OnConnected, this, login);
     connect(&bridge, &ZEzuved::OnGetStatus, this, login);
@@ -51,7 +51,7 @@ void TServicoEmThread::IniciarServico() {
 }
 
 void TServicoEmThread::EntregarLote(std::shared_ptr<TChatList> chats) {
-    naThread([s = FServico, chats = std::move(chats)] { s->AdministrarChatList(chats); });
+    naThread([s = FServico, chats = std::move(chats)] { s->Inject1GetUnReadMessages(chats); });
 }
 
 void TServicoEmThread::CarregarFolder(const QString& arquivo) {

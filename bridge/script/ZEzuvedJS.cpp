@@ -30,7 +30,7 @@ bool tooOld(const QString& versionJs) {
 }
 
 QString tooOldText(const QString& versionJs) {
-    return QStringLiteral("js.abr %1 recusado: o componente requer a versão %2 ou posterior")
+    return QStringLiteral("js.abr %1 recusado: este programa precisa do js.abr %2 ou mais novo")
         .arg(versionJs, QString::fromLatin1(VersaoMinima_JS));
 }
 

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 
 #include <csignal>
@@ -166,6 +167,7 @@ public:
         return FProcesso->waitForStarted(30000);
     }
     bool Rodando() const { return FProcesso && FProcesso->state() == QProcess::Running; }
+    qint64 Pid() const { return FProcesso ? FProcesso->processId() : 0; }
     void Desligar() {
         if (!FProcesso)
             return;
@@ -178,6 +180,67 @@ private:
     QString FPasta;
     std::unique_ptr<QProcess> FProcesso;
 };
+
+// The folder's own files (settings, script, lock) and when each last changed: what a start writes first. The
+// running program's logs and browser profile below it change on their own.
+QStringList Retrato(const QString& pasta) {
+    QStringList linhas;
+    for (const QFileInfo& info : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        linhas << info.fileName() + u' ' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u' ' +
+                      QString::number(info.size());
+    return linhas;
+}
+
+qint64 DonoDaTrava(const QString& pasta) {
+    QFile trava(QDir(pasta).filePath(u"chatbotbrivo.lock"_s));
+    return trava.open(QIODevice::ReadOnly) ? trava.readLine().trimmed().toLongLong() : 0;
+}
+
+// Two programs on one folder would send every entrance code twice and share one WhatsApp login: the second
+// is refused with a message, on the screen and at the terminal, and touches nothing; a program that crashed
+// does not keep the next one out.
+TEST(Arranque, ASecondProgramOnTheFolderIsRefusedAndACrashedOneDoesNotBlock) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    // Nothing to connect to: the program shows its window and waits, which is all this needs.
+    TIniFile(pasta.filePath(u"ConfZEzuved.ini"_s))
+        .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, u"http://127.0.0.1:9/"_s);
+    Programa primeiro(pasta.path());
+    ASSERT_TRUE(primeiro.Ligar());
+    ASSERT_TRUE(EnsaioLocal::AguardarAte([&] { return DonoDaTrava(pasta.path()) == primeiro.Pid(); }, 60000));
+    // The first program settles (its log, its browser profile) before the picture is taken.
+    EnsaioLocal::AguardarAte([] { return false; }, 3000);
+    const QStringList antes = Retrato(pasta.path());
+
+    QProcess segundo;
+    segundo.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    segundo.start(QStringLiteral(CHATBOTBRIVO_PATH),
+                  {u"--pasta"_s, pasta.path(), u"-platform"_s, u"offscreen"_s});
+    QByteArray terminal;
+    const bool recusado = EnsaioLocal::AguardarAte(
+        [&] {
+            terminal += segundo.readAllStandardError();
+            return terminal.contains("O ChatBotBrivo já está aberto nesta pasta");
+        },
+        60000);
+    EXPECT_TRUE(recusado) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(QByteArray::number(primeiro.Pid())))
+        << "it names the program that holds it";
+    EXPECT_EQ(segundo.state(), QProcess::Running) << "its message box waits for the person";
+    segundo.kill();
+    segundo.waitForFinished(30000);
+    EXPECT_EQ(Retrato(pasta.path()), antes) << "the refused start touched nothing";
+    EXPECT_TRUE(primeiro.Rodando());
+
+    // A power cut: the lock stays behind, naming a process that is gone.
+    primeiro.Desligar();
+    ASSERT_NE(DonoDaTrava(pasta.path()), 0);
+    Programa terceiro(pasta.path());
+    ASSERT_TRUE(terceiro.Ligar());
+    EXPECT_TRUE(EnsaioLocal::AguardarAte([&] { return DonoDaTrava(pasta.path()) == terceiro.Pid(); }, 60000))
+        << "the next start takes the folder over";
+    EXPECT_TRUE(terceiro.Rodando());
+}
 
 bool Recebeu(EnsaioLocal& ensaio, const QString& chat, const QString& trecho, qsizetype desde = 0) {
     const QStringList doBot = ensaio.Simulador().DoBot(chat).mid(desde);

@@ -108,6 +108,8 @@ TEST_F(Janela, HasTheControlsCaptionsAndSizeOfTheOperatorWindow) {
     // No database is configured here: the operator is told at start and the window carries on.
     ASSERT_TRUE(AguardarAte([] { return Caixa(u"Instale o MYSQL SERVER ou configure corretamente. "_s); }));
 
+    EXPECT_EQ(FrmConsole(), nullptr) << "the console starts only with the service";
+
     // A login seen on the page is not yet online: the command script must be there and answer.
     janela->Inject1Connected();
     EXPECT_NE(janela->lblStatus()->text(), u"ONLINE"_s);
@@ -184,6 +186,10 @@ TEST_F(Janela, StartsTheServiceAtLaunchWhenERPINISaysSo) {
     ASSERT_EQ(FrmConsole(), nullptr);
     Iniciar();
     ASSERT_TRUE(AguardarAte([] { return FrmConsole() != nullptr; }, 30000));
+    // The button no longer offers to start what runs.
+    EXPECT_TRUE(AguardarAte([this] { return janela->SpeedButton1()->text() == u"Serviço iniciado"_s; }))
+        << janela->SpeedButton1()->text().toStdString();
+    EXPECT_TRUE(janela->SpeedButton1()->isEnabled()) << "pressed again it shows the console";
 }
 
 TEST_F(Janela, PanelsShowTheServiceSnapshotsAndTheNoticesDoNotPileUp) {

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         credenciais.clientId = parser.value(client);
     TPspDouble psp(credenciais);
     if (!psp.iniciar(QHostAddress::LocalHost, quint16(parser.value(porta).toUInt()))) {
-        QTextStream(stderr) << "cannot listen\n";
+        QTextStream(stderr) << "não foi possível escutar na porta " << parser.value(porta) << '\n';
         return 1;
     }
     QTextStream(stdout) << psp.endereco().toString() << Qt::endl;

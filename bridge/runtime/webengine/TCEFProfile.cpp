@@ -41,8 +41,8 @@ QString CheckChromiumVersion() {
     if (version.section(QLatin1Char('.'), 0, 0).toInt() >= RecommendedChromiumMajor)
         return QString();
     const QString warning =
-        QStringLiteral(
-            "Chromium %1 is older than %2: WhatsApp Web may refuse this browser; build with Qt 6.8 or later")
+        QStringLiteral("O navegador embutido é o Chromium %1, anterior ao %2: o WhatsApp Web pode recusá-lo; "
+                       "compile o programa com o Qt 6.8 ou mais novo")
             .arg(version)
             .arg(RecommendedChromiumMajor);
     LogAdd(warning, QStringLiteral("WARNING TCEFConfig"));

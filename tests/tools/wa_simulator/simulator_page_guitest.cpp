@@ -324,6 +324,24 @@ TEST_F(SimulatorPage, TheCustomerPageWritesAsACustomerAndShowsTheRepliesAsText) 
     EXPECT_FALSE(page->run(u8("!!window.__pwned")).toBool());
 }
 
+// "Escanear QR Code" plays the phone reading the code; the page says so where the buttons are, so the person
+// who clicked sees that something happened before the program's window turns ONLINE.
+TEST_F(SimulatorPage, ScanningOnTheCustomerPageShowsThatTheCodeWasRead) {
+    ASSERT_TRUE(page->open(simulator->webClientUrl()));
+    ASSERT_TRUE(waitFor([&] { return qrShown(); }, 10000));
+    BrowserPage customer(profile.get());
+    ASSERT_TRUE(customer.open(simulator->customerUrl()));
+    const QString retorno = u8("document.getElementById('retorno')");
+    EXPECT_EQ(customer.run(retorno + u8(".getClientRects().length")).toInt(), 0) << "nothing to say yet";
+
+    customer.run(u8("document.getElementById('bt-escanear').click(); true"));
+    ASSERT_TRUE(waitFor(
+        [&] { return customer.run(retorno + u8(".textContent")).toString().contains(u8("QR Code lido")); },
+        10000));
+    EXPECT_GT(customer.run(retorno + u8(".getClientRects().length")).toInt(), 0) << "in view";
+    EXPECT_TRUE(waitFor([&] { return loggedIn(); }, 10000)) << "and the page logs in";
+}
+
 // The customer page in windows of several sizes (a frame of that size in the page): empty or with a long
 // conversation it never grows past the window; the text box, "Enviar" and the newest message stay in view,
 // also when the list gets shorter after the message came in (the header's status arrives later and may wrap).

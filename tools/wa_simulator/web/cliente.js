@@ -254,7 +254,21 @@
     if (event.key === 'Enter' && !event.shiftKey) { event.preventDefault(); send(); }
   });
 
-  $('bt-escanear').addEventListener('click', function () { post('/api/controle/escanear').then(refreshState).catch(warn); });
+  // What a control button did, beside the buttons, until the next one is pressed.
+  function confirm(text) {
+    var now = new Date();
+    $('retorno').textContent = ('0' + now.getHours()).slice(-2) + ':' + ('0' + now.getMinutes()).slice(-2) + ':' +
+      ('0' + now.getSeconds()).slice(-2) + ' ' + text;
+    $('retorno').className = 'novo';
+    setTimeout(function () { $('retorno').className = ''; }, 1500);
+  }
+
+  $('bt-escanear').addEventListener('click', function () {
+    post('/api/controle/escanear').then(function () {
+      confirm('QR Code lido: o WhatsApp do bot conecta em instantes (o programa mostra ONLINE).');
+      refreshState();
+    }).catch(warn);
+  });
   $('bt-girar').addEventListener('click', function () { post('/api/controle/girarqr').catch(warn); });
   $('bt-derrubar').addEventListener('click', function () { post('/api/controle/derrubar', { estado: 'CONFLICT' }).catch(warn); });
   $('bt-restaurar').addEventListener('click', function () { post('/api/controle/restaurar').catch(warn); });
