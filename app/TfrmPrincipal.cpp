@@ -37,6 +37,8 @@
 #include <QVBoxLayout>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
+#include <utility>
+
 namespace {
 
 const QString kTitulo = QStringLiteral("Chatbot CLUBE  ++ QUENTARIS WHATSAPP ++");
@@ -260,19 +262,36 @@ void TfrmPrincipal::ligarServico() {
     });
     connect(FEdit1, &QLineEdit::textChanged, this,
             [this](const QString& numero) { FServico->setNumeroProprio(numero); });
-    connect(FServico.get(), &TServicoEmThread::Finalizado, this, [this] {
-        FEncerrado = true;
-        emit Finalizado();
-        close();
-    });
+    connect(FServico.get(), &TServicoEmThread::Finalizado, this, [this] { entrar(Fase::Encerrada); });
 }
 
 void TfrmPrincipal::showEvent(QShowEvent* evento) {
     QMainWindow::showEvent(evento);
-    if (FMostrada)
+    if (FFase == Fase::Criada)
+        entrar(Fase::Aberta);
+}
+
+void TfrmPrincipal::entrar(Fase fase) {
+    const Fase anterior = std::exchange(FFase, fase);
+    emit FaseAlterada(fase);
+    switch (fase) {
+    case Fase::Aberta:
+        if (anterior == Fase::Criada)
+            FormShow();
         return;
-    FMostrada = true;
-    FormShow();
+    case Fase::Perguntando:
+        perguntarEncerrar();
+        return;
+    case Fase::Encerrando:
+        encerrar();
+        return;
+    case Fase::Encerrada:
+        emit Finalizado();
+        close();
+        return;
+    case Fase::Criada:
+        return;
+    }
 }
 
 void TfrmPrincipal::FormShow() {
@@ -300,7 +319,7 @@ void TfrmPrincipal::avisarVersaoDoNavegador() {
 }
 
 void TfrmPrincipal::SpeedButton1Click() {
-    if (FEncerrando)
+    if (FFase == Fase::Encerrando || FFase == Fase::Encerrada)
         return;
     FServico->IniciarServico();
     try {
@@ -374,7 +393,7 @@ void TfrmPrincipal::Sai1Click() {
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
-    if (FEncerrado) {
+    if (FFase == Fase::Encerrada) {
         evento->accept();
         return;
     }
@@ -383,10 +402,13 @@ void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
 }
 
 void TfrmPrincipal::FormClose() {
-    if (FPerguntando || FEncerrando)
+    if (FFase == Fase::Perguntando || FFase == Fase::Encerrando)
         return;
     TConfigChatbot::GravarTelefone(FArquivoIni, FEdit1->text());
-    FPerguntando = true;
+    entrar(Fase::Perguntando);
+}
+
+void TfrmPrincipal::perguntarEncerrar() {
     auto* pergunta =
         new QMessageBox(QMessageBox::Question, windowTitle(), InjectText(TTextKey::Text_ShutdownAsk),
                         QMessageBox::Yes | QMessageBox::No, this);
@@ -394,18 +416,19 @@ void TfrmPrincipal::FormClose() {
     pergunta->setDefaultButton(QMessageBox::No);
     pergunta->setAttribute(Qt::WA_DeleteOnClose);
     connect(pergunta, &QMessageBox::finished, this, [this](int resposta) {
-        FPerguntando = false;
-        if (resposta != QMessageBox::Yes)
-            return; // the window stays; the own number is saved already
-        FEncerrando = true;
-        try {
-            FInject1->ShutDown(false, [this](bool) { desligarServico(); });
-        } catch (const EZEzuvedError& erro) {
-            FAvisos->Adicionar(erro.Message());
-            desligarServico();
-        }
+        // No: the window stays (the own number is saved already).
+        entrar(resposta == QMessageBox::Yes ? Fase::Encerrando : Fase::Aberta);
     });
     pergunta->open();
+}
+
+void TfrmPrincipal::encerrar() {
+    try {
+        FInject1->ShutDown(false, [this](bool) { desligarServico(); });
+    } catch (const EZEzuvedError& erro) {
+        FAvisos->Adicionar(erro.Message());
+        desligarServico();
+    }
 }
 
 void TfrmPrincipal::desligarServico() {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class QLabel;
@@ -29,6 +30,16 @@ public:
     static constexpr int Largura = 787;
     static constexpr int Altura = 464;
 
+    // Where the window stands in its life; moved only by entrar(), which does what entering a phase means.
+    enum class Fase : std::uint8_t {
+        Criada,      // built, not shown yet
+        Aberta,      // shown (FormShow has run): the operator works
+        Perguntando, // the closing question is open
+        Encerrando,  // the operator said yes: the bridge and then the service are shutting down
+        Encerrada,   // everything is down; the window closes for good
+    };
+    Q_ENUM(Fase)
+
     // pastaPrograma: ERP.INI, the connection file, the logs. iniciarServico: start the service when shown.
     TfrmPrincipal(TCEFConfig& runtime, const QString& pastaPrograma, bool iniciarServico,
                   QWidget* parent = nullptr);
@@ -45,8 +56,9 @@ public:
     QLabel* imFluxoQRCode() const { return FimFluxoQRCode; }
     const QImage& QrCodeAtual() const { return FQrCode; }
     const TEstadoConexao& EstadoConexao() const { return FEstadoConexao; }
+    Fase FaseAtual() const { return FFase; }
     // The window has closed in order: the bridge is down, the service closed and its thread ended.
-    bool Encerrado() const { return FEncerrado; }
+    bool Encerrado() const { return FFase == Fase::Encerrada; }
 
     void FormShow();
     void SpeedButton1Click();
@@ -55,6 +67,7 @@ public:
     void Sai1Click();
 
 signals:
+    void FaseAlterada(TfrmPrincipal::Fase fase);
     void Finalizado();
 
 protected:
@@ -75,6 +88,9 @@ private:
     void folderCarregado(bool ok, const QString& mensagem);
     void avisarVersaoDoNavegador();
     void FormClose();
+    void entrar(Fase fase);
+    void perguntarEncerrar();
+    void encerrar();
     void desligarServico();
 
     TCEFConfig& FRuntime;
@@ -93,8 +109,5 @@ private:
     TPainelOperador* FPainel = nullptr;
     QImage FQrCode;
     TEstadoConexao FEstadoConexao;
-    bool FMostrada = false;
-    bool FPerguntando = false;
-    bool FEncerrando = false;
-    bool FEncerrado = false;
+    Fase FFase = Fase::Criada;
 };

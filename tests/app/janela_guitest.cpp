@@ -156,6 +156,7 @@ TEST_F(Janela, DecliningTheClosingQuestionKeepsTheWindowAndTheSavedNumber) {
     AguardarAte([] { return false; }, 300);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_FALSE(janela->Encerrado());
+    EXPECT_EQ(janela->FaseAtual(), TfrmPrincipal::Fase::Aberta);
     EXPECT_TRUE(janela->Servico().Rodando());
 }
 
@@ -163,6 +164,9 @@ TEST_F(Janela, AcceptingTheClosingQuestionEndsTheServiceAndTheWindow) {
     Iniciar();
     bool finalizado = false;
     QObject::connect(janela, &TfrmPrincipal::Finalizado, janela, [&] { finalizado = true; });
+    QList<TfrmPrincipal::Fase> fases;
+    QObject::connect(janela, &TfrmPrincipal::FaseAlterada, janela,
+                     [&](TfrmPrincipal::Fase fase) { fases.append(fase); });
     janela->close();
     QMessageBox* pergunta = nullptr;
     ASSERT_TRUE(
@@ -170,6 +174,9 @@ TEST_F(Janela, AcceptingTheClosingQuestionEndsTheServiceAndTheWindow) {
     pergunta->button(QMessageBox::Yes)->click();
     ASSERT_TRUE(AguardarAte([&] { return finalizado; }, 15000));
     EXPECT_TRUE(janela->Encerrado());
+    EXPECT_EQ(fases,
+              (QList<TfrmPrincipal::Fase>{TfrmPrincipal::Fase::Perguntando, TfrmPrincipal::Fase::Encerrando,
+                                          TfrmPrincipal::Fase::Encerrada}));
     EXPECT_FALSE(janela->isVisible());
     EXPECT_FALSE(janela->Servico().Rodando());
 }
