@@ -9,6 +9,8 @@
 #include "bridge/common/TIniFile.h"
 #include "bridge/component/ZEzuved.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -34,14 +36,6 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-bool AguardarAte(const std::function<bool()>& condicao, int limiteMs = 20000) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao() && relogio.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condicao();
-}
-
 // The message box with this text among the open windows, if any.
 QMessageBox* Caixa(const QString& inicio) {
     for (QWidget* janela : QApplication::topLevelWidgets()) {
@@ -64,7 +58,7 @@ protected:
         aplicacao->Iniciar();
         janela = aplicacao->Janela();
         ASSERT_TRUE(janela);
-        ASSERT_TRUE(AguardarAte([this] { return janela->isVisible(); }));
+        ASSERT_TRUE(waitFor([this] { return janela->isVisible(); }));
     }
 
     void TearDown() override {
@@ -73,7 +67,7 @@ protected:
                 w->close();
         if (janela && !janela->Encerrado()) {
             janela->Servico().Encerrar();
-            AguardarAte([this] { return !janela->Servico().Rodando(); });
+            waitFor([this] { return !janela->Servico().Rodando(); });
         }
         aplicacao.reset();
     }
@@ -106,7 +100,7 @@ TEST_F(Janela, HasTheControlsCaptionsAndSizeOfTheOperatorWindow) {
     ASSERT_EQ(menus.first()->menu()->actions().size(), 1);
     EXPECT_EQ(menus.first()->menu()->actions().first()->text(), u"Sair"_s);
     // No database is configured here: the operator is told at start and the window carries on.
-    ASSERT_TRUE(AguardarAte([] { return Caixa(u"Instale o MYSQL SERVER ou configure corretamente. "_s); }));
+    ASSERT_TRUE(waitFor([] { return Caixa(u"Instale o MYSQL SERVER ou configure corretamente. "_s); }));
 
     EXPECT_EQ(FrmConsole(), nullptr) << "the console starts only with the service";
 
@@ -143,8 +137,7 @@ TEST_F(Janela, DecliningTheClosingQuestionKeepsTheWindowAndTheSavedNumber) {
     janela->Edit1()->setText(u"11 99876-5432"_s);
     janela->close();
     QMessageBox* pergunta = nullptr;
-    ASSERT_TRUE(
-        AguardarAte([&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }));
     EXPECT_EQ(TIniFile(pasta.filePath(u"ERP.INI"_s)).ReadString(u"CHATBOT"_s, u"TELEFONE"_s),
               u"11 99876-5432"_s);
     // Qt's own buttons speak Portuguese too, and Enter answers no.
@@ -153,7 +146,7 @@ TEST_F(Janela, DecliningTheClosingQuestionKeepsTheWindowAndTheSavedNumber) {
     EXPECT_EQ(pergunta->button(QMessageBox::No)->text().remove(u'&'), u"Não"_s);
     EXPECT_EQ(pergunta->defaultButton(), pergunta->button(QMessageBox::No));
     pergunta->button(QMessageBox::No)->click();
-    AguardarAte([] { return false; }, 300);
+    waitFor([] { return false; }, 300);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_FALSE(janela->Encerrado());
     EXPECT_EQ(janela->FaseAtual(), TfrmPrincipal::Fase::Aberta);
@@ -169,10 +162,9 @@ TEST_F(Janela, AcceptingTheClosingQuestionEndsTheServiceAndTheWindow) {
                      [&](TfrmPrincipal::Fase fase) { fases.append(fase); });
     janela->close();
     QMessageBox* pergunta = nullptr;
-    ASSERT_TRUE(
-        AguardarAte([&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }));
     pergunta->button(QMessageBox::Yes)->click();
-    ASSERT_TRUE(AguardarAte([&] { return finalizado; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return finalizado; }, 15000));
     EXPECT_TRUE(janela->Encerrado());
     EXPECT_EQ(fases,
               (QList<TfrmPrincipal::Fase>{TfrmPrincipal::Fase::Perguntando, TfrmPrincipal::Fase::Encerrando,
@@ -192,9 +184,9 @@ TEST_F(Janela, StartsTheServiceAtLaunchWhenERPINISaysSo) {
     }
     ASSERT_EQ(FrmConsole(), nullptr);
     Iniciar();
-    ASSERT_TRUE(AguardarAte([] { return FrmConsole() != nullptr; }, 30000));
+    ASSERT_TRUE(waitFor([] { return FrmConsole() != nullptr; }, 30000));
     // The button no longer offers to start what runs.
-    EXPECT_TRUE(AguardarAte([this] { return janela->SpeedButton1()->text() == u"Serviço iniciado"_s; }))
+    EXPECT_TRUE(waitFor([this] { return janela->SpeedButton1()->text() == u"Serviço iniciado"_s; }))
         << janela->SpeedButton1()->text().toStdString();
     EXPECT_TRUE(janela->SpeedButton1()->isEnabled()) << "pressed again it shows the console";
 }
@@ -245,7 +237,7 @@ TEST_F(Janela, PanelsShowTheServiceSnapshotsAndTheNoticesDoNotPileUp) {
     QMetaObject::invokeMethod(
         &janela->Servico().Servico(), [&] { emit janela->Servico().Servico().QrCodeCobranca(qr); },
         Qt::BlockingQueuedConnection);
-    ASSERT_TRUE(AguardarAte([this] { return !janela->QrCodeAtual().isNull(); }));
+    ASSERT_TRUE(waitFor([this] { return !janela->QrCodeAtual().isNull(); }));
     EXPECT_FALSE(janela->imFluxoQRCode()->pixmap().isNull());
     const QString captura = qEnvironmentVariable("CHATBOT_CAPTURA");
     if (!captura.isEmpty())
