@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 namespace {
 
 // Records the request texts instead of running them.
@@ -128,8 +130,10 @@ void ComponentFixture::recordEvents() {
 }
 
 FakeConsole& ComponentFixture::readyConsole() {
-    EXPECT_TRUE(component->ConsolePronto());
-    EXPECT_NE(console, nullptr);
+    // Fatal: every caller goes on with the console. An exception fails this test only (a null reference
+    // would bring the whole suite down).
+    if (!component->ConsolePronto() || console == nullptr)
+        throw std::runtime_error("the component has no console ready");
     return *console;
 }
 
