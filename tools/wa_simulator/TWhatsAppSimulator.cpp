@@ -191,6 +191,30 @@ QString TWhatsAppSimulator::notice(const QString& chatId) {
     return message.id;
 }
 
+QString TWhatsAppSimulator::broadcastPost(const QString& chatId, const QString& author, const QString& text) {
+    static const QRegularExpression post(
+        QStringLiteral("^status@broadcast$|^[0-9]{5,25}@(broadcast|newsletter)$"));
+    const QString person = personId(author);
+    if (!post.match(chatId).hasMatch() || person.isEmpty())
+        return {};
+    TSimChat& chat = FChats.ensure(chatId, QString(), false);
+    Message message;
+    message.key = QStringLiteral("3EB0") + randomHex(8);
+    message.id =
+        QStringLiteral("false_") + chatId + QLatin1Char('_') + message.key + QLatin1Char('_') + person;
+    message.chatId = chatId;
+    message.author = person;
+    message.type = QStringLiteral("chat");
+    message.text = text.left(maxText);
+    message.t = nowSeconds();
+    ++chat.unread;
+    FChats.add(message);
+    FEvents->push({{QStringLiteral("tipo"), str("mensagem")},
+                   {QStringLiteral("mensagem"), TSimChats::messageJson(message, true)},
+                   {QStringLiteral("chat"), TSimChats::headerJson(chat)}});
+    return message.id;
+}
+
 void TWhatsAppSimulator::refuseGroupAdds(const QString& number) {
     const QString id = personId(number);
     if (!id.isEmpty())

@@ -133,6 +133,10 @@ public:
     QString lidCustomer(const QString& phone, bool phoneShared = true);
     // The group is addressed by LID: the account sends in it as its own LID.
     void setLidAddressing(const QString& groupId);
+    // A post that is nobody writing to the account: a contact's status post (`chatId` "status@broadcast"), a
+    // broadcast list's message ("<digits>@broadcast") or a channel's post ("<digits>@newsletter"), by
+    // `author` (a phone). The client shows it in that chat, unread. Returns the message's id.
+    QString broadcastPost(const QString& chatId, const QString& author, const QString& text);
     // A notification (the customer's security code changed) in a chat; it does not count as unread.
     QString notice(const QString& chatId);
     // The next `count` sends reach the server but their network result never comes back.

@@ -374,6 +374,32 @@ TEST_F(JsAbr, AGroupMessageIsReportedAsAGroupChatWithItsAuthor) {
     EXPECT_TRUE(found);
 }
 
+// A contact's status post, a broadcast list's message and a channel's post reach the client's message event
+// and sit unread in its chats, yet nobody wrote to the club: only the customer's message is reported.
+TEST_F(JsAbr, StatusBroadcastAndChannelPostsAreNotReported) {
+    session->requests->StartMonitor(1);
+    const qsizetype mark = session->page->console().size();
+    TWhatsAppSimulator& sim = *session->simulator;
+    const QStringList posts{
+        sim.broadcastPost(u8("status@broadcast"), u8("5511966660001"), u8("minha foto")),
+        sim.broadcastPost(u8("1765700001@broadcast"), u8("5511966660002"), u8("promoção")),
+        sim.broadcastPost(u8("120363999999999999@newsletter"), u8("5511966660003"),
+                          u8("novidades do canal"))};
+    const QString id = sim.customerMessage(u8("5511966660004"), u8("Lia"), u8("oi"));
+    ASSERT_TRUE(session
+                    ->envelopeAfter(mark, u8("getUnreadMessages"), 10000,
+                                    [&](const QString& line) { return line.contains(id); })
+                    .has_value());
+    letRun(2500);
+    const QString all = session->reportsAfter(mark).join(u8("\n"));
+    for (const QString& post : posts) {
+        ASSERT_FALSE(post.isEmpty());
+        EXPECT_FALSE(all.contains(post.section(u'_', 2, 2))) << post.toStdString();
+    }
+    for (const char* chat : {"status@broadcast", "@newsletter", "1765700001@broadcast"})
+        EXPECT_FALSE(all.contains(u8(chat))) << chat;
+}
+
 TEST_F(JsAbr, SendMessageToIdReachesTheCustomerWithItsLineBreaksAndInOrder) {
     const qsizetype before = session->simulator->actions(u8("send")).size();
     const QString menu = u8("*Menu principal*\\n1\xEF\xB8\x8F\xE2\x83\xA3 Comprar "

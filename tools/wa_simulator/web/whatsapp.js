@@ -255,13 +255,17 @@
   Wid.prototype.isUser = function () { return this.server === 'c.us' || this.server === 'lid'; };
   Wid.prototype.isLid = function () { return this.server === 'lid'; };
   Wid.prototype.isBroadcast = function () { return this.server === 'broadcast'; };
+  Wid.prototype.isStatus = function () { return this._serialized === 'status@broadcast'; };
+  Wid.prototype.isNewsletter = function () { return this.server === 'newsletter'; };
   Wid.prototype.toString = function () { return this._serialized; };
   Wid.prototype.toJSON = function () { return this._serialized; };
   Wid.prototype.equals = function (other) { return !!other && keyOf(other) === this._serialized; };
 
   function createWid(value) {
     var text = keyOf(value).trim().replace(/@s\.whatsapp\.net$/, '@c.us');
-    if (!/^[0-9]{5,25}(-[0-9]{5,15})?@(c\.us|g\.us|lid)$/.test(text) && text !== 'status@broadcast') {
+    // status posts, broadcast lists and channels have ids of their own servers (notes P13)
+    if (!/^[0-9]{5,25}(-[0-9]{5,15})?@(c\.us|g\.us|lid)$/.test(text) && text !== 'status@broadcast' &&
+        !/^[0-9]{5,25}@(broadcast|newsletter)$/.test(text)) {
       throw new Error('createWid: invalid wid ' + text);
     }
     return new Wid(text);
@@ -446,15 +450,19 @@
   function msgFromServer(m, isNew) {
     var chatWid = createWid(m.chatId);
     var author = createWid(m.autor);
+    // real client: a status post's key names its poster as participant, and the message event fires for it
+    // with isStatusV3 set and id.remote status@broadcast (W:src/structures/Message.js isStatus, notes P13)
+    var byParticipant = (chatWid.isGroup() || chatWid.server === 'broadcast') && !m.doBot;
     var key = new MsgKey({ fromMe: !!m.doBot, remote: chatWid, id: m.chave || m.id.split('_')[2],
-                           participant: chatWid.isGroup() && !m.doBot ? author : undefined });
+                           participant: byParticipant ? author : undefined });
     var attributes = {
       id: key, type: m.tipo, body: m.tipo === 'chat' ? m.texto : '', caption: m.tipo === 'chat' ? undefined : m.texto,
-      t: m.t, from: m.doBot ? me : (chatWid.isGroup() ? chatWid : author),
-      to: m.doBot ? chatWid : me, author: chatWid.isGroup() ? author : undefined,
+      t: m.t, from: m.doBot ? me : (chatWid.isUser() ? author : chatWid),
+      to: m.doBot ? chatWid : me, author: chatWid.isUser() ? undefined : author,
       notifyName: m.doBot ? '' : (m.nomeAutor || ''), self: m.doBot ? 'out' : 'in', ack: m.doBot ? 2 : 0,
       isNewMsg: !!isNew, local: false, star: false, isForwarded: false,
-      isNotification: ['e2e_notification', 'notification', 'notification_template', 'gp2'].indexOf(m.tipo) >= 0
+      isNotification: ['e2e_notification', 'notification', 'notification_template', 'gp2'].indexOf(m.tipo) >= 0,
+      isStatusV3: chatWid.isStatus(), broadcast: chatWid.server === 'broadcast'
     };
     if (m.tipo === 'location') {
       attributes.lat = m.lat;
