@@ -535,6 +535,13 @@ TSimHttpServer::Response TWhatsAppSimulator::pageAction(const QJsonObject& body)
         FEvents->push({{QStringLiteral("tipo"), str("lido")}, {QStringLiteral("chatId"), chatId}});
         return ok();
     }
+    if (type == QLatin1String("presence")) {
+        Action change{FActionSeq, type, values, QDateTime::currentDateTimeUtc()};
+        FPresence.append(change);
+        if (FPresence.size() > keptActions)
+            FPresence.removeFirst();
+        return ok();
+    }
     if (type == QLatin1String("moduleRun")) {
         record(type, values);
         return ok();

@@ -50,10 +50,12 @@ class TSimSessions;
 //   send               chatId, id, type (chat, image, document, location, vcard, poll_creation), body,
 //                      caption, fileName, mimetype, dataUrlLength, lat, lng, loc, vcardFormattedName,
 //                      pollName, pollOptions, matchedText, stanzaType, mediaType, from (the sender the
-//                      script gave), result ("ok", "rejected", "held": no network result ever comes back,
+//                      script gave), available (the account's presence then), result ("ok", "rejected",
+//                      "held": no network result ever comes back,
 //                      "unknownSender": a phone sender in an @lid chat or a group addressed by LID)
 //   seen               chatId, available (the client was marked available around the mark)
-//   chatState          chatId, state (composing, recording, paused): what the customer's phone shows
+//   chatState          chatId, state (composing, recording, paused): what the customer's phone shows,
+//                      available (the account was available: only then does the phone show it typing)
 //   delete, clear      chatId (clear: keepStarred)
 //   createGroup        groupId, title, participants
 //   addParticipant, removeParticipant, promoteParticipant, demoteParticipant
@@ -145,6 +147,9 @@ public:
     void refuseGroupAdds(const QString& number);
 
     QList<Action> actions() const { return FActions; }
+    // The account's presence changes (Stream.markAvailable / markUnavailable), oldest first: `values`
+    // holds available, and `seq` is the seq of the last action recorded before the change.
+    QList<Action> presenceChanges() const { return FPresence; }
     QList<Action> actions(const QString& type) const;
     void clearActions() { FActions.clear(); }
     // The messages the account sent to a chat, oldest first.
@@ -201,6 +206,7 @@ private:
     std::unique_ptr<TSimSessions> FSessions;
     TSimChats FChats;
     QList<Action> FActions;
+    QList<Action> FPresence;
     qint64 FActionSeq = 0;
     QSet<QString> FAbsentNumbers;
     QSet<QString> FRefusingAdds;

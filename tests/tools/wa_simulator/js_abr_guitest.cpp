@@ -1176,6 +1176,40 @@ TEST(JsAbrDrills, ARefusedGroupAddIsReportedAsARefusal) {
     EXPECT_TRUE(session->page->console().mid(mark).join(u8("\n")).contains(u8("403")));
 }
 
+// The reply as a person's phone sends it: read mark, typing, text. The typing state shows only while the
+// account is available, so it is available from the read mark on, and unavailable only once the reply has
+// left.
+TEST(JsAbrDrills, TheAccountIsAvailableWhileTypingAndUnavailableOnlyAfterTheReply) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    sim.customerMessage(kCustomer, u8("Maria"), u8("oi"));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    session->requests->ReadMessages(kCustomer);
+    ASSERT_TRUE(session->actionAfter(0, u8("seen")).has_value());
+    letRun(300); // the read mark has come back to the page
+    session->requests->SendTyping(kCustomer);
+    const auto typing = session->actionAfter(0, u8("chatState"));
+    ASSERT_TRUE(typing.has_value());
+    letRun(300);
+    session->requests->Send(kCustomer, u8("Olá, Maria!"));
+    const auto sent = session->actionAfter(0, u8("send"));
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<TSimAction> changes = sim.presenceChanges();
+            return !changes.isEmpty() && !changes.last().values.value(u8("available")).toBool();
+        },
+        10000));
+
+    EXPECT_TRUE(typing->values.value(u8("available")).toBool()) << "typing while unavailable shows nothing";
+    EXPECT_TRUE(sent->values.value(u8("available")).toBool());
+    for (const TSimAction& change : sim.presenceChanges())
+        if (!change.values.value(u8("available")).toBool())
+            EXPECT_GE(change.seq, sent->seq) << "unavailable before the reply had left";
+}
+
 // The logout request unlinks the device at the server, and the page goes back to the QR code.
 TEST(JsAbrDrills, LogoutUnlinksTheDevice) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));

@@ -323,8 +323,14 @@
                          plugged: false, wid: undefined });
   Conn.canSetMyPushname = function () { return true; };
   var Stream = new Model({ mode: 'OFFLINE', info: 'OPENING', available: false });
-  Stream.markAvailable = function () { Stream.set({ available: true }); };
-  Stream.markUnavailable = function () { Stream.set({ available: false }); };
+  // real client: the account's presence goes to the server; the typing state shows only while it is
+  // available (Baileys#866, notes P14)
+  function presence(available) {
+    Stream.set({ available: available });
+    if (session && logged) api('presence', { available: available }).catch(function () {});
+  }
+  Stream.markAvailable = function () { presence(true); };
+  Stream.markUnavailable = function () { presence(false); };
   var Cmd = new Model({});
   Cmd.refreshQR = function () { return api('refreshQr', {}, true); };
 
@@ -974,7 +980,8 @@
     function sendState(state) {
       return function (wid) {
         if (!(wid instanceof Wid)) return Promise.reject(new TypeError('chat state: expected a chat id'));
-        return api('chatState', { chatId: wid._serialized, state: state }).then(function () {});
+        return api('chatState', { chatId: wid._serialized, state: state, available: !!Stream.available })
+          .then(function () {});
       };
     }
     module.exports = {
@@ -1084,7 +1091,7 @@
       caption: props.caption, fileName: props.filename, mimetype: props.mimetype, lat: props.lat, lng: props.lng,
       loc: props.loc, vcardFormattedName: props.vcardFormattedName, pollName: props.pollName,
       pollOptions: props.pollOptions ? props.pollOptions.map(function (o) { return o.name; }) : undefined,
-      matchedText: props.matchedText, dataUrl: dataUrl, from: keyOf(props.from),
+      matchedText: props.matchedText, dataUrl: dataUrl, from: keyOf(props.from), available: !!Stream.available,
       remetenteDesconhecido: unknownSender(chat, props),
       stanzaType: require('WAWebE2EProtoUtils').typeAttributeFromProtobuf(proto),
       mediaType: require('WAWebBackendJobsCommon').mediaTypeFromProtobuf(proto)
