@@ -215,6 +215,25 @@ QString TWhatsAppSimulator::broadcastPost(const QString& chatId, const QString& 
     return message.id;
 }
 
+bool TWhatsAppSimulator::revokeMessage(const QString& messageId) {
+    TSimChat* chat = FChats.find(messageId.section(QLatin1Char('_'), 1, 1));
+    if (!chat)
+        return false;
+    for (Message& message : chat->messages) {
+        if (message.id != messageId || message.fromBot)
+            continue;
+        // real client: a revoke is the same model changing its type; the unread count is not documented to
+        // drop, so it keeps counting the message (W:src/Client.js change:type, notes P15)
+        message.type = QStringLiteral("revoked");
+        message.text.clear();
+        FEvents->push({{QStringLiteral("tipo"), str("revogada")},
+                       {QStringLiteral("chatId"), chat->id},
+                       {QStringLiteral("chave"), message.key}});
+        return true;
+    }
+    return false;
+}
+
 void TWhatsAppSimulator::refuseGroupAdds(const QString& number) {
     const QString id = personId(number);
     if (!id.isEmpty())

@@ -139,6 +139,9 @@ public:
     // broadcast list's message ("<digits>@broadcast") or a channel's post ("<digits>@newsletter"), by
     // `author` (a phone). The client shows it in that chat, unread. Returns the message's id.
     QString broadcastPost(const QString& chatId, const QString& author, const QString& text);
+    // The customer deletes a message of theirs for everyone: it becomes type "revoked" without its text, and
+    // the chat's unread count still counts it. False when there is no such customer message.
+    bool revokeMessage(const QString& messageId);
     // A notification (the customer's security code changed) in a chat; it does not count as unread.
     QString notice(const QString& chatId);
     // The next `count` sends reach the server but their network result never comes back.

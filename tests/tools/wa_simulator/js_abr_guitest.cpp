@@ -1157,6 +1157,39 @@ TEST(JsAbrDrills, ARestartReportsEveryUnreadMessageIncludingTheOnesNotLoadedYet)
     session->requests->StopMonitor();
 }
 
+// A message deleted before it was read still counts in the chat's unread number. After a restart the unread
+// tail must not reach back past it to the message the bot had already read: only the new one is reported.
+TEST(JsAbrDrills, AMessageDeletedBeforeItWasReadDoesNotBringBackAnOlderReadOne) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    const QString old = sim.customerMessage(kCustomer, u8("Maria"), u8("quero um passaporte"));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    session->requests->ReadMessages(kCustomer);
+    ASSERT_TRUE(session->actionAfter(0, u8("seen")).has_value());
+    const QString fresh = sim.customerMessage(kCustomer, u8("Maria"), u8("2"));
+    const QString deleted = sim.customerMessage(kCustomer, u8("Maria"), u8("foi sem querer"));
+    ASSERT_TRUE(sim.revokeMessage(deleted));
+    ASSERT_EQ(sim.unreadCount(kCustomer), 2);
+    ASSERT_TRUE(session->page->reloadPage());
+    ASSERT_TRUE(waitFor([&] { return session->socketState() == u8("CONNECTED"); }, 10000));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    ASSERT_TRUE(session->inject());
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    ASSERT_TRUE(session
+                    ->envelopeAfter(mark, u8("getUnreadMessages"), 10000,
+                                    [&](const QString& line) { return line.contains(fresh); })
+                    .has_value());
+    letRun(2500);
+    const QString all = session->reportsAfter(mark).join(u8("\n"));
+    EXPECT_FALSE(all.contains(old)) << "a message already read reported again";
+    EXPECT_FALSE(all.contains(deleted));
+    EXPECT_EQ(all.count(fresh), 1);
+    session->requests->StopMonitor();
+}
+
 // A person whose privacy allows invites only: the client's nested answer carries 403, and the request says
 // it failed instead of reporting them added.
 TEST(JsAbrDrills, ARefusedGroupAddIsReportedAsARefusal) {
@@ -1173,7 +1206,10 @@ TEST(JsAbrDrills, ARefusedGroupAddIsReportedAsARefusal) {
     EXPECT_EQ(result, u8("false"));
     ASSERT_EQ(sim.actions(u8("addParticipant")).size(), 1);
     EXPECT_EQ(sim.actions(u8("addParticipant"))[0].values.value(u8("code")).toInt(), 403);
-    EXPECT_TRUE(session->page->console().mid(mark).join(u8("\n")).contains(u8("403")));
+    // the person's jid and the error come from the outcome nested in the entry's mixin group
+    EXPECT_TRUE(
+        session->page->console().mid(mark).join(u8("\n")).contains(u8("5511933330000@s.whatsapp.net: 403")))
+        << session->page->console().mid(mark).join(u8("\n")).toStdString();
 }
 
 // The reply as a person's phone sends it: read mark, typing, text. The typing state shows only while the

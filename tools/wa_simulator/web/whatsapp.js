@@ -736,6 +736,15 @@
     Emitter.prototype.trigger.call(Call, 'change:activeCall', Call, model);
   }
 
+  // real client: a revoke changes the message model's type to revoked (change:type) and keeps it in the chat
+  // (W:src/Client.js, notes P15)
+  function onRevoke(event) {
+    var chat = Chat.get(event.chatId);
+    var msg = chat && chat.msgs.find(function (x) { return x.id.id === event.chave && !x.id.fromMe; });
+    if (msg) msg.set({ type: 'revoked', body: '', caption: undefined });
+    updateTitle();
+  }
+
   function handleEvent(event) {
     switch (event.tipo) {
       case 'login': return login(event.sessao, event.ref);
@@ -743,6 +752,7 @@
       case 'logout': if (logged) sair(); return;
       case 'socket': if (logged) { Socket.set({ state: event.estado }); renderChats(); } return;
       case 'mensagem': if (logged) onMessage(event); return;
+      case 'revogada': if (logged) onRevoke(event); return;
       case 'chamada': if (logged) onCall(event.chamada); return;
       default: return;
     }
@@ -1249,7 +1259,8 @@
     __d('WASmaxGroupsAddParticipantsRPC', [], function (g, r, module) {
       module.exports = {
         // real client: JID strings (WAWebWidToJid), not Wid objects; the answer nests each participant's
-        // error under addParticipantsParticipantMixins.value.error (W:Utils.js:1395, notes P4)
+        // outcome one level down, in ...MixinGroup.value: the person's jid and, when not added,
+        // addParticipantsParticipantMixins.value.error (W:Utils.js:1419-1445, D, notes P4 corrected)
         sendAddParticipantsRPC: function (args) {
           if (!args || !Array.isArray(args.participantArgs) || typeof args.iqTo !== 'string' ||
               args.participantArgs.some(function (p) { return !p || typeof p.participantJid !== 'string'; })) {
@@ -1260,15 +1271,18 @@
             var jid = p.participantJid;
             var wid = createWid(jid);
             return api('addParticipant', { groupId: groupId, participant: wid._serialized }).then(function (a) {
+              var outcome = { jid: jid };
               if (a.code === 200) {
                 refreshGroup(groupId, function (list) {
                   list.add(new Model({ id: wid, isAdmin: false, isSuperAdmin: false }));
                 });
-                return { participantJid: jid };
+              } else {
+                outcome.addParticipantsParticipantMixins = { name: 'AddParticipantsParticipantError',
+                                                             value: { error: String(a.code) } };
               }
-              return { participantJid: jid,
-                       addParticipantsParticipantMixins: { name: 'AddParticipantsParticipantError',
-                                                           value: { error: String(a.code) } } };
+              return { addParticipantsParticipantAddedOrNonRegisteredWaUserParticipantErrorLidResponseMixinGroup:
+                         { name: 'AddParticipantsParticipantAddedOrNonRegisteredWaUserParticipantErrorLidResponse',
+                           value: outcome } };
             });
           })).then(function (list) {
             return { name: 'AddParticipantsResponseSuccess', value: { addParticipant: list } };
