@@ -22,6 +22,7 @@
 #include "bridge/records/TReturnIncomingCall.h"
 #include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/script/IScriptRunner.h"
+#include "bridge/script/TConsoleIntake.h"
 #include "bridge/script/TScriptRequests.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
@@ -1187,6 +1188,51 @@ TEST(JsAbrDrills, AMessageDeletedBeforeItWasReadDoesNotBringBackAnOlderReadOne) 
     EXPECT_FALSE(all.contains(old)) << "a message already read reported again";
     EXPECT_FALSE(all.contains(deleted));
     EXPECT_EQ(all.count(fresh), 1);
+    session->requests->StopMonitor();
+}
+
+// Unread messages that together make a report larger than the program takes (it drops a console text over
+// its limit, unread) go in several reports, each under the limit, and every message is in exactly one.
+TEST(JsAbrDrills, AReportTooLargeForTheProgramIsSplitAndNoMessageIsLost) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    // quotes are escaped twice in a report: 60000 of them take 240000 characters there
+    const QString quotes(60000, u'"');
+    // ten chats of two such messages, and one chat whose eighteen messages are too large for one report
+    QStringList ids;
+    for (int chat = 0; chat < 11; ++chat)
+        for (int i = 0; i < (chat < 10 ? 2 : 18); ++i)
+            ids << sim.customerMessage(QStringLiteral("55119777700%1").arg(chat, 2, 10, QLatin1Char('0')),
+                                       u8("Cliente"), quotes + QString::number(i));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return session->page->run(u8("require('WAWebCollections').Msg.getModelsArray().length"))
+                       .toInt() >= 20;
+        },
+        20000));
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    QStringList reported;
+    waitFor(
+        [&] {
+            reported.clear();
+            for (const QString& report : session->reportsAfter(mark)) {
+                const auto list =
+                    BuildFromText<TChatList>(BuildFromText<TResponseConsoleMessage>(report)->result);
+                for (const auto& chat : list->result)
+                    for (const auto& message : chat->messages)
+                        reported << message->id;
+            }
+            return reported.size() >= ids.size();
+        },
+        20000);
+    letRun(1500);
+    for (const QString& report : session->reportsAfter(mark))
+        EXPECT_LE(report.size(), TConsoleIntake::MaxTextLength);
+    for (const QString& id : ids)
+        EXPECT_EQ(reported.count(id), 1) << id.toStdString();
     session->requests->StopMonitor();
 }
 
