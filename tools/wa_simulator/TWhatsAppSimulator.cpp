@@ -127,6 +127,7 @@ bool TWhatsAppSimulator::start(quint16 port) {
 
 void TWhatsAppSimulator::stop() {
     FQrTimer.stop();
+    FUnanswered.clear();
     FEvents->releaseAll();
     FServer->close();
 }
@@ -398,6 +399,10 @@ void TWhatsAppSimulator::handle(const Request& request, const TSimHttpServer::Re
     if (path == QLatin1String("/api/eventos") && get) {
         bool valid = false;
         const qint64 since = request.query.queryItemValue(QStringLiteral("desde")).toLongLong(&valid);
+        if (deafPage(request.query.queryItemValue(QStringLiteral("pagina")).toInt())) {
+            deafPoll(valid ? since : FEvents->last(), reply);
+            return;
+        }
         FEvents->poll(valid ? since : FEvents->last(), valid ? pollWaitMs : 0, reply);
         return;
     }
@@ -459,7 +464,10 @@ void TWhatsAppSimulator::handle(const Request& request, const TSimHttpServer::Re
         reply(TSimHttpServer::error(400, str("JSON inválido")));
         return;
     }
-    if (path == QLatin1String("/api/pagina/acao"))
+    if (path == QLatin1String("/api/pagina/acao") && deafPage(body.value(QStringLiteral("pagina")).toInt()))
+        FUnanswered.append(
+            reply); // real client: a deaf session's server round trips go unanswered (notes P16)
+    else if (path == QLatin1String("/api/pagina/acao"))
         reply(pageAction(body));
     else if (path == QLatin1String("/api/cliente/mensagem"))
         reply(customerMessageRequest(body));
@@ -478,9 +486,24 @@ TSimHttpServer::Response TWhatsAppSimulator::serveStatic(const QString& path) co
     return response;
 }
 
-TSimHttpServer::Response TWhatsAppSimulator::pageState(const Request& request) const {
+void TWhatsAppSimulator::deafenPages() {
+    FDeafUpTo = FPageLoads;
+}
+
+// real client: a deaf session's socket still says connected and nothing arrives (W issues "The session stops
+// receiving messages after a few minutes", notes P16): its poll is answered when its time runs out, with no
+// event, so the page sees a live connection.
+void TWhatsAppSimulator::deafPoll(qint64 since, const TSimHttpServer::Reply& reply) {
+    QTimer::singleShot(pollWaitMs, this, [reply, since] {
+        reply(TSimHttpServer::json(
+            200, compact({{QStringLiteral("eventos"), QJsonArray()}, {QStringLiteral("seq"), since}})));
+    });
+}
+
+TSimHttpServer::Response TWhatsAppSimulator::pageState(const Request& request) {
     const bool logged = FSessions->valid(request.query.queryItemValue(QStringLiteral("sessao")));
     QJsonObject out{
+        {QStringLiteral("instancia"), ++FPageLoads},
         {QStringLiteral("logado"), logged},
         {QStringLiteral("seq"), FEvents->last()},
         {QStringLiteral("qr"), QJsonObject{{QStringLiteral("ref"), TSimQrCode::reference(FQrPayload)}}},

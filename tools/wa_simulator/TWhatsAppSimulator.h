@@ -161,6 +161,13 @@ public:
     QStringList chatIds() const { return FChats.ids(); }
     int unreadCount(const QString& chatId) const;
 
+    // Every page loaded so far goes quietly deaf, as users of peers report sessions do after minutes or
+    // overnight: no more events reach it, its socket still says CONNECTED, and its server round trips (number
+    // checks, sends, seen marks ...) are never answered. A page loaded afterwards (a reload) is healthy
+    // again.
+    void deafenPages();
+    // How many times a web client page asked for its state: once per load, once more per login.
+    int pageLoads() const { return FPageLoads; }
     // The phone loses its connection: the socket moves to `state` (CONFLICT, TIMEOUT, ...) until restored.
     void dropConnection(const QString& state = QStringLiteral("CONFLICT"));
     void restoreConnection();
@@ -187,7 +194,9 @@ private:
 
     void handle(const Request& request, const TSimHttpServer::Reply& reply);
     Response serveStatic(const QString& path) const;
-    Response pageState(const Request& request) const;
+    Response pageState(const Request& request);
+    bool deafPage(int instance) const { return instance > 0 && instance <= FDeafUpTo; }
+    void deafPoll(qint64 since, const TSimHttpServer::Reply& reply);
     Response pageAction(const QJsonObject& body);
     Response control(const QString& what, const QJsonObject& body);
     Response customerMessageRequest(const QJsonObject& body);
@@ -216,6 +225,9 @@ private:
     QMap<QString, QString> FLidByPhone;
     QSet<QString> FHiddenPhones; // LIDs whose phone the client cannot tell
     int FHeldSends = 0;
+    int FPageLoads = 0;
+    int FDeafUpTo = 0;                        // pages loaded up to this number are deaf
+    QList<TSimHttpServer::Reply> FUnanswered; // a deaf page's round trips, never answered
     QString FQrPayload;
     QString FSocketState = QStringLiteral("CONNECTED");
     QString FStatusText = QStringLiteral("Disponível");

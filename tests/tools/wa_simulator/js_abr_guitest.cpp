@@ -1292,6 +1292,40 @@ TEST(JsAbrDrills, TheAccountIsAvailableWhileTypingAndUnavailableOnlyAfterTheRepl
             EXPECT_GE(change.seq, sent->seq) << "unavailable before the reply had left";
 }
 
+// A quiet page is proved alive by a server round trip (the existence query of the own number); once the page
+// has gone deaf (nothing arrives, the socket still says connected, round trips go unanswered) the check gets
+// no answer within its limit and the page is reported lost, as deaf.
+TEST(JsAbrDrills, AQuietPageIsCheckedAliveAndADeafOneIsReportedLost) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    session->page->run(u8("window.WAPI.quietPageMs = 1500; window.WAPI.probeLimitMs = 1500; true"));
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<TSimAction> checks = sim.actions(u8("queryExists"));
+            return !checks.isEmpty() && checks.last().values.value(u8("id")).toString() == sim.ownId();
+        },
+        10000))
+        << "a quiet page is checked with the existence query of the own number";
+    letRun(2000);
+    EXPECT_FALSE(session->envelopeAfter(mark, u8("OnChangeConnect"), 10).has_value())
+        << "a live page is no loss";
+
+    sim.deafenPages();
+    const auto lost = session->envelopeAfter(mark, u8("OnChangeConnect"), 15000);
+    ASSERT_TRUE(lost.has_value());
+    const QString result = BuildFromText<TResponseConsoleMessage>(*lost)->result;
+    EXPECT_FALSE(BuildFromText<TOnChangeConnect>(result)->result);
+    EXPECT_TRUE(result.contains(u8("\"deaf\":true"))) << result.toStdString();
+    EXPECT_EQ(session->socketState(), u8("CONNECTED")) << "a deaf page's socket still says connected";
+    letRun(4000);
+    EXPECT_EQ(session->page->envelopes(u8("OnChangeConnect")).size(), 1) << "reported once";
+    session->requests->StopMonitor();
+}
+
 // The logout request unlinks the device at the server, and the page goes back to the QR code.
 TEST(JsAbrDrills, LogoutUnlinksTheDevice) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));

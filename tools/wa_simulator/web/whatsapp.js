@@ -370,9 +370,11 @@
   var lastSeq = 0;
   var queriedWids = new Set();
   var lateModulesRegistered = false;
+  // Which load of the page this is, as the server numbered it: a deaf page is deaf until it loads again.
+  var instance = 0;
 
   function api(type, values, withoutSession) {
-    var body = Object.assign({}, values || {}, { tipo: type });
+    var body = Object.assign({}, values || {}, { tipo: type, pagina: instance });
     if (!withoutSession) body.sessao = session;
     return fetch('/api/pagina/acao', {
       method: 'POST',
@@ -684,6 +686,7 @@
       return fetchState();
     }).then(function (estado) {
       lastSeq = estado.seq;
+      instance = estado.instancia;
       listen();
       if (session && estado.logado) return enter(estado, true);
       if (session) writeSession(null);
@@ -798,7 +801,7 @@
   function listen() {
     var abort = new AbortController();
     var deadline = setTimeout(function () { abort.abort(); }, POLL_DEADLINE_MS);
-    fetch('/api/eventos?desde=' + lastSeq, { signal: abort.signal }).then(function (r) {
+    fetch('/api/eventos?desde=' + lastSeq + '&pagina=' + instance, { signal: abort.signal }).then(function (r) {
       clearTimeout(deadline);
       return r.json();
     }).then(function (answer) {
