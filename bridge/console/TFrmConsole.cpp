@@ -534,6 +534,9 @@ void TFrmConsole::injectScript() {
         return generation == FPageGeneration && FConectado && FOwner;
     };
     ExecuteJSDir(FOwner->InjectScript().join(QLatin1Char('\n')));
+    ExecuteJSDir(QStringLiteral("if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; }")
+                     .arg(FTimings.QuietPageMs)
+                     .arg(FTimings.ProbeLimitMs));
     enter(TConsoleState::Injecting);
     QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
         if (!samePage())
@@ -658,6 +661,24 @@ void TFrmConsole::ConnectionLost() {
     if (closing() || !FConectado)
         return;
     LogAdd(QStringLiteral("the page reports a lost connection; reloading"), QStringLiteral("TFrmConsole"));
+    if (loggedIn())
+        enter(TConsoleState::Reloading);
+    requestReload();
+}
+
+void TFrmConsole::PageDeaf() {
+    if (closing() || !FConectado)
+        return;
+    LogAdd(
+        QStringLiteral("the page hears nothing from WhatsApp although its socket says connected; reloading"),
+        QStringLiteral("ERROR TFrmConsole"));
+    // Once per streak of recoveries: a page deaf again right after its reload is the same trouble.
+    if (FBackoff.Streak() == 0)
+        FDeafNoticed = false;
+    if (!FDeafNoticed) {
+        FDeafNoticed = true;
+        ErrorInternal(InjectText(TTextKey::Text_PageDeaf), QString());
+    }
     if (loggedIn())
         enter(TConsoleState::Reloading);
     requestReload();
