@@ -5,6 +5,7 @@
 #include "bridge/common/TRetryBackoff.h"
 #include "bridge/common/TypeHeader.h"
 #include "bridge/component/IConsole.h"
+#include "bridge/console/TAddressWatch.h"
 #include "bridge/console/TConsoleState.h"
 #include "bridge/script/IConsoleEffects.h"
 #include "bridge/script/IScriptRunner.h"
@@ -64,6 +65,9 @@ public:
         // server round trip, which must answer within ProbeLimitMs; a page that does not is deaf.
         int QuietPageMs = 300000;
         int ProbeLimitMs = 20000;
+        // While a page that did not load waits for its next attempt, its address is asked this often whether
+        // it answers again; once it does, the page is loaded at once.
+        int AddressCheckMs = 3000;
         int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
     };
 
@@ -175,6 +179,7 @@ private:
 
     // Recovery.
     void requestReload();
+    void addressAnswersAgain();
     void reloadDue();
     void restartBrowser();
 
@@ -234,6 +239,7 @@ private:
     TRetryBackoff FBackoff;
     bool FDeafNoticed = false; // the operator heard of a deaf page in this streak of recoveries
     QTimer FReloadTimer;       // a reload is due when it fires
+    TAddressWatch FAddressWatch;
     QTimer FLoadBound;
     TPageState FPageState = TPageState::None;
 

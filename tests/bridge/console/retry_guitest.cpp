@@ -59,6 +59,24 @@ TEST_F(RetryTest, ALoadThatKeepsFailingIsTriedLessAndLessOften) {
         << loads[4] - loads[3];
 }
 
+// While the page waits long for its next attempt, its address is asked now and then whether it answers:
+// once the server is back the page loads at once, not when the back-off would have let it.
+TEST_F(RetryTest, APageWaitingForItsNextAttemptLoadsAsSoonAsItsAddressAnswersAgain) {
+    const quint16 port = sim->port();
+    sim->stop();
+    timings.RecoveryIntervalMs = 120000;
+    timings.AddressCheckMs = 300;
+    openConsole();
+    countLoads();
+    ASSERT_TRUE(waitFor([&] { return console->PageState() == TPageState::Failed && loads >= 1; }, 30000));
+    letRun(1000); // the address is seen not answering
+    const int before = loads;
+    ASSERT_TRUE(sim->start(port));
+    ASSERT_TRUE(waitFor([&] { return console->PageState() == TPageState::QrCode; }, 60000))
+        << "the page waited for its back-off";
+    EXPECT_EQ(loads, before + 1);
+}
+
 TEST_F(RetryTest, ALoadThatNeverEndsIsStoppedAndTriedAgain) {
     const quint16 port = sim->port();
     sim->stop();
