@@ -821,6 +821,10 @@ TSimHttpServer::Response TWhatsAppSimulator::control(const QString& what, const 
         logoutAll();
         return ok();
     }
+    if (what == QLatin1String("ensurdecer")) {
+        deafenPages();
+        return ok();
+    }
     return TSimHttpServer::error(404, str("Controle desconhecido"));
 }
 

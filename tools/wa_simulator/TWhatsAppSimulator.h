@@ -81,7 +81,7 @@ class TSimSessions;
 //   GET  /api/chats, GET /api/acoes?desde=N, GET /api/controle/estado
 //   POST /api/cliente/mensagem {telefone | chatId, nome, texto, grupo}   -> {id}
 //   POST /api/controle/escanear -> {sessao}, /girarqr, /derrubar {estado}, /restaurar,
-//        /chamada {de, video} -> {id}, /sair (logs every session out)
+//        /chamada {de, video} -> {id}, /sair (logs every session out), /ensurdecer (deafenPages)
 class TWhatsAppSimulator : public QObject {
     Q_OBJECT
 

@@ -1294,12 +1294,19 @@ TEST(JsAbrDrills, TheAccountIsAvailableWhileTypingAndUnavailableOnlyAfterTheRepl
 
 // A quiet page is proved alive by a server round trip (the existence query of the own number); once the page
 // has gone deaf (nothing arrives, the socket still says connected, round trips go unanswered) the check gets
-// no answer within its limit and the page is reported lost, as deaf.
+// no answer within its limit and the page is reported lost, as deaf. The bot's own sends, which a deaf page
+// still adds to its chats, are no sign of a live page.
 TEST(JsAbrDrills, AQuietPageIsCheckedAliveAndADeafOneIsReportedLost) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
     auto session = loggedInWithScript();
     ASSERT_NE(session, nullptr);
     TWhatsAppSimulator& sim = *session->simulator;
+    QStringList chats;
+    for (int i = 0; i < 12; ++i) {
+        chats << QStringLiteral("55119888800%1@c.us").arg(i, 2, 10, QLatin1Char('0'));
+        sim.customerMessage(chats.last(), u8("Cliente"), u8("oi"));
+        ASSERT_TRUE(chatLoaded(*session, chats.last()));
+    }
     session->page->run(u8("window.WAPI.quietPageMs = 1500; window.WAPI.probeLimitMs = 1500; true"));
     const qsizetype mark = session->page->console().size();
     session->requests->StartMonitor(1);
@@ -1315,8 +1322,13 @@ TEST(JsAbrDrills, AQuietPageIsCheckedAliveAndADeafOneIsReportedLost) {
         << "a live page is no loss";
 
     sim.deafenPages();
-    const auto lost = session->envelopeAfter(mark, u8("OnChangeConnect"), 15000);
-    ASSERT_TRUE(lost.has_value());
+    std::optional<QString> lost;
+    // one send a second, each to a chat of its own (a chat's next send would wait behind the unanswered one)
+    for (int i = 0; i < chats.size() && !lost; ++i) {
+        session->requests->Send(chats[i], u8("Ainda está aí?"));
+        lost = session->envelopeAfter(mark, u8("OnChangeConnect"), 1000);
+    }
+    ASSERT_TRUE(lost.has_value()) << "the bot's sends were taken for a live page";
     const QString result = BuildFromText<TResponseConsoleMessage>(*lost)->result;
     EXPECT_FALSE(BuildFromText<TOnChangeConnect>(result)->result);
     EXPECT_TRUE(result.contains(u8("\"deaf\":true"))) << result.toStdString();
