@@ -8,6 +8,8 @@
 //   banco         the database server is down for the fault's length, then back
 //   provedor      the payment provider answers 500, then hangs
 //   navegador     the browser is made again while its page processes cannot start (their zygote stopped)
+//   pagina-surda  the page goes quietly deaf (nothing arrives, its socket still says connected) until the
+//                 program finds it out and reloads it; the console checks a page quiet for 20 s
 //
 // Beside the faults, the sale's own edges meet all the time: every fourth customer is one of two phones of
 // one customer row, the first leaving its charge unpaid (its idle closing withdraws it) while the second buys
@@ -433,6 +435,7 @@ private:
     bool logar(qint64 limiteMs);
     void amostrar();
     void aplicar(const QString& nome);
+    void ensurdecer();
     TFrmConsole* console() const { return dynamic_cast<TFrmConsole*>(FrmConsole()); }
     void contar();
 
@@ -569,6 +572,8 @@ void Treino::aplicar(const QString& nome) {
         Pedir(FRede, FPsp, u"/_double/delay/120000"_s, true);
         Dormir(duracao / 2);
         Pedir(FRede, FPsp, u"/_double/delay/0"_s, true);
+    } else if (nome == u"pagina-surda"_s) {
+        ensurdecer();
     } else if (nome == u"navegador"_s) {
         const QList<qint64> zigotos = Zigotos();
         for (qint64 pid : zigotos)
@@ -597,6 +602,24 @@ void Treino::aplicar(const QString& nome) {
     FFalhas.push_back(falha);
 }
 
+// Deafens the page. It heals only when the program finds it deaf and reloads it, so the time without replies
+// counts from here; the console checks a quiet page sooner than at the club, or the drill would wait minutes.
+void Treino::ensurdecer() {
+    constexpr int silencioMs = 20000;
+    constexpr int limiteMs = 10000;
+    if (TFrmConsole* c = console()) {
+        TFrmConsole::TTimings t = c->Timings();
+        t.QuietPageMs = silencioMs;
+        t.ProbeLimitMs = limiteMs;
+        c->setTimings(t);
+        if (c->Page())
+            c->Page()->runJavaScript(
+                u"if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; }"_s.arg(silencioMs)
+                    .arg(limiteMs));
+    }
+    Pedir(FRede, FSim, u"/api/controle/ensurdecer"_s, true);
+}
+
 int Treino::Executar() {
     if (!FPasta.isValid() || !prepararAuxiliares())
         return 1;
@@ -614,7 +637,7 @@ int Treino::Executar() {
         std::fprintf(stderr, "not logged in: %s\n", qPrintable(FJanela->Inject1().StatusToStr()));
         return 1;
     }
-    std::printf("logged in; %d customers buy for %d min; each of 6 faults %d times, %d s each\n",
+    std::printf("logged in; %d customers buy for %d min; each of 7 faults %d times, %d s each\n",
                 FOpcoes.clientes, FOpcoes.minutos, FOpcoes.rodadas, FOpcoes.falhaS);
     std::fflush(stdout);
 
@@ -640,8 +663,8 @@ int Treino::Executar() {
     QMetaObject::invokeMethod(
         FClientela, [c = FClientela] { c->Comecar(); }, Qt::QueuedConnection);
 
-    const QStringList tipos{u"rede"_s,  u"pagina-caiu"_s, u"recarga"_s,
-                            u"banco"_s, u"provedor"_s,    u"navegador"_s};
+    const QStringList tipos{u"rede"_s,     u"pagina-caiu"_s, u"recarga"_s,     u"banco"_s,
+                            u"provedor"_s, u"navegador"_s,   u"pagina-surda"_s};
     const qint64 total = qint64(FOpcoes.minutos) * 60000;
     const int quantas = static_cast<int>(tipos.size()) * FOpcoes.rodadas;
     const qint64 passo = total / (quantas + 1);

@@ -43,6 +43,10 @@ public:
     void setTelefone(const QString& value) { FTelefone = value; }
     long double IDMensagem() const { return FIDMensagem; }
     void setIDMensagem(long double value) { FIDMensagem = value; }
+    // The web client's id of the message last taken: with the time stamp it tells a repeat of that message
+    // from another one written within the same second.
+    const QString& ChaveMensagem() const { return FChaveMensagem; }
+    void setChaveMensagem(const QString& value) { FChaveMensagem = value; }
     const QString& Nome() const { return FNome; }
     void setNome(const QString& value) { FNome = value; }
     int Etapa() const { return FEtapa; }
@@ -115,6 +119,7 @@ private:
     QString FID;
     QString FTelefone;
     long double FIDMensagem = 0;
+    QString FChaveMensagem;
     QString FNome;
     int FEtapa = 0;
     QString FPergunta;

@@ -66,7 +66,7 @@ void TBotManager::AtenderChats(IBridgeOperations& bridge, std::vector<std::share
 }
 
 void TBotManager::AtenderChat(IBridgeOperations& bridge, const TChatClass& chat) {
-    if (chat.isGroup)
+    if (chat.isGroup || !ChatDeCliente(chat.id))
         return;
     bridge.ReadMessages(chat.id);
     if (chat.messages.empty())
@@ -108,10 +108,12 @@ void TBotManager::ProcessarResposta(const TMessagesClass& mensagem) {
     const long double timestamp = mensagem.t;
     // A conversation just opened has taken nothing yet, so its first message is no repeat, whatever its time
     // stamp (one without any reads as 0, the fresh record's value): dropped here it would never be greeted
-    // nor timed out, and would hold a slot for good.
-    if (!nova && conversa->IDMensagem() == timestamp)
+    // nor timed out, and would hold a slot for good. WhatsApp stamps in whole seconds, so a repeat is the
+    // same stamp and the same message id: a "2" and then a "1" within one second are two answers.
+    if (!nova && conversa->IDMensagem() == timestamp && conversa->ChaveMensagem() == mensagem.id)
         return; // the same unread message delivered again
     conversa->setIDMensagem(timestamp);
+    conversa->setChaveMensagem(mensagem.id);
     if (mensagem.lat != 0 && mensagem.lng != 0) {
         conversa->setLat(mensagem.lat);
         conversa->setLng(mensagem.lng);
@@ -141,6 +143,12 @@ QString TBotManager::ChatDaMensagem(const TMessagesClass& mensagem) {
     if (!mensagem.chatId.isEmpty() && !mensagem.chatId.endsWith(QLatin1String("@g.us")))
         return mensagem.chatId;
     return mensagem.sender ? mensagem.sender->id : QString();
+}
+
+bool TBotManager::ChatDeCliente(const QString& chatId) {
+    // Status posts (status@broadcast), broadcast lists and channels (@newsletter) are nobody writing to the
+    // club: a reply there would be posted as the account's own status.
+    return chatId.endsWith(QLatin1String("@c.us")) || chatId.endsWith(QLatin1String("@lid"));
 }
 
 QString TBotManager::TelefoneDaMensagem(const TMessagesClass& mensagem) {

@@ -44,6 +44,9 @@ public:
 
     // The chat a message came from, where the replies go: a customer may write from an @lid chat.
     static QString ChatDaMensagem(const TMessagesClass& mensagem);
+    // Whether a chat is a customer's: only person chats (@c.us, @lid) are; groups, status posts, broadcast
+    // lists and channels are not.
+    static bool ChatDeCliente(const QString& chatId);
     // The customer's phone (digits) as the club's data keys it; empty when the web client could not tell it.
     static QString TelefoneDaMensagem(const TMessagesClass& mensagem);
 

@@ -63,6 +63,7 @@ TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
     connect(&FLoadBound, &QTimer::timeout, this, &TFrmConsole::onLoadBoundPassed);
     FReloadTimer.setSingleShot(true);
     connect(&FReloadTimer, &QTimer::timeout, this, &TFrmConsole::reloadDue);
+    connect(&FAddressWatch, &TAddressWatch::answeredAgain, this, &TFrmConsole::addressAnswersAgain);
     FBackoff.setPeriods(FTimings.RecoveryIntervalMs, FTimings.RecoveryMaxIntervalMs);
     // The console only opens and closes the dispatcher with its events.
     FDispatcher.setOpen(FEventsAttached);
@@ -309,6 +310,7 @@ void TFrmConsole::destroyBrowser() {
     FView = nullptr;
     FPage = nullptr;
     FLoadBound.stop();
+    FAddressWatch.stop();
     ++FPageGeneration;
 }
 
@@ -534,6 +536,9 @@ void TFrmConsole::injectScript() {
         return generation == FPageGeneration && FConectado && FOwner;
     };
     ExecuteJSDir(FOwner->InjectScript().join(QLatin1Char('\n')));
+    ExecuteJSDir(QStringLiteral("if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; }")
+                     .arg(FTimings.QuietPageMs)
+                     .arg(FTimings.ProbeLimitMs));
     enter(TConsoleState::Injecting);
     QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
         if (!samePage())
@@ -663,14 +668,44 @@ void TFrmConsole::ConnectionLost() {
     requestReload();
 }
 
+void TFrmConsole::PageDeaf() {
+    if (closing() || !FConectado)
+        return;
+    LogAdd(
+        QStringLiteral("the page hears nothing from WhatsApp although its socket says connected; reloading"),
+        QStringLiteral("ERROR TFrmConsole"));
+    // Once per streak of recoveries: a page deaf again right after its reload is the same trouble.
+    if (FBackoff.Streak() == 0)
+        FDeafNoticed = false;
+    if (!FDeafNoticed) {
+        FDeafNoticed = true;
+        ErrorInternal(InjectText(TTextKey::Text_PageDeaf), QString());
+    }
+    if (loggedIn())
+        enter(TConsoleState::Reloading);
+    requestReload();
+}
+
 void TFrmConsole::requestReload() {
     if (FReloadTimer.isActive() || !FConectado)
         return;
     // A page that keeps failing is reloaded less and less often.
     FReloadTimer.start(static_cast<int>(FBackoff.NextDelayMs()));
+    // A page that did not load may be waiting for its server: it goes as soon as the address answers again.
+    if (FState == TConsoleState::Failed && FReloadTimer.remainingTime() > FTimings.AddressCheckMs)
+        FAddressWatch.start(QUrl(FConfig.WhatsAppWebAddress()), FTimings.AddressCheckMs);
+}
+
+void TFrmConsole::addressAnswersAgain() {
+    if (FState != TConsoleState::Failed || !FReloadTimer.isActive())
+        return;
+    LogAdd(QStringLiteral("the page's address answers again; loading it now"), QStringLiteral("TFrmConsole"));
+    FReloadTimer.stop();
+    reloadDue();
 }
 
 void TFrmConsole::reloadDue() {
+    FAddressWatch.stop();
     if (!FPage || closing())
         return;
     FBackoff.Attempted();

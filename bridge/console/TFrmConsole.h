@@ -5,6 +5,7 @@
 #include "bridge/common/TRetryBackoff.h"
 #include "bridge/common/TypeHeader.h"
 #include "bridge/component/IConsole.h"
+#include "bridge/console/TAddressWatch.h"
 #include "bridge/console/TConsoleState.h"
 #include "bridge/script/IConsoleEffects.h"
 #include "bridge/script/IScriptRunner.h"
@@ -39,7 +40,8 @@ class TFrmQRCode;
 // Its connection, login, injection, recovery and closing are one state machine (TConsoleState): every move
 // goes through enter(), which does what entering a state means.
 //
-// When the page crashes, reloads or reports a lost connection after login, the console brings it back by
+// When the page crashes, reloads, reports a lost connection or reports itself deaf (its socket says
+// connected, yet WhatsApp no longer answers it) after login, the console brings it back by
 // itself: the page is reloaded (at most once per recovery interval), the owner hears Th_Connecting, and the
 // login, the injection, the monitor and Th_Initializing follow as after a first start. A browser that does
 // not start in time, a load that fails (no network, no server) and a load that never ends are tried again
@@ -58,7 +60,14 @@ public:
         // each time, at most the longest interval; after a longer quiet spell the next goes at once again.
         int RecoveryIntervalMs = 15000;
         int RecoveryMaxIntervalMs = 300000;
-        int LoadBoundMs = 90000;    // a load still going on after this long is stopped and tried again
+        int LoadBoundMs = 90000; // a load still going on after this long is stopped and tried again
+        // A page without any event from WhatsApp for QuietPageMs is proved alive by the command script with a
+        // server round trip, which must answer within ProbeLimitMs; a page that does not is deaf.
+        int QuietPageMs = 300000;
+        int ProbeLimitMs = 20000;
+        // While a page that did not load waits for its next attempt, its address is asked this often whether
+        // it answers again; once it does, the page is loaded at once.
+        int AddressCheckMs = 3000;
         int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
     };
 
@@ -170,6 +179,7 @@ private:
 
     // Recovery.
     void requestReload();
+    void addressAnswersAgain();
     void reloadDue();
     void restartBrowser();
 
@@ -184,6 +194,7 @@ private:
     // IConsoleEffects
     void HideQrWindow() override;
     void ConnectionLost() override;
+    void PageDeaf() override;
     void SetChatList(std::shared_ptr<TChatList> PChats) override { FChatList = std::move(PChats); }
 
     TCEFConfig& FConfig;
@@ -226,7 +237,9 @@ private:
     quint64 FPageGeneration = 0;
     bool FRenderStarted = false; // this page's process has been up once
     TRetryBackoff FBackoff;
-    QTimer FReloadTimer; // a reload is due when it fires
+    bool FDeafNoticed = false; // the operator heard of a deaf page in this streak of recoveries
+    QTimer FReloadTimer;       // a reload is due when it fires
+    TAddressWatch FAddressWatch;
     QTimer FLoadBound;
     TPageState FPageState = TPageState::None;
 

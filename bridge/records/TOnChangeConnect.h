@@ -9,6 +9,8 @@
 class TOnChangeConnect : public TClassPadrao {
 public:
     bool result = false;
+    // Lost as a deaf page: connected by its socket's word, yet its server no longer answers it.
+    bool deaf = false;
 
     QString ClassName() const override { return QStringLiteral("TOnChangeConnect"); }
 

@@ -16,6 +16,8 @@ public:
     virtual void ProcessQrCode(std::shared_ptr<TQrCodeClass> PQrCode) = 0;
     // The page reports that WhatsApp lost its connection.
     virtual void ConnectionLost() = 0;
+    // The page reports itself deaf: its socket says connected, yet its server no longer answers it.
+    virtual void PageDeaf() = 0;
     // The last full chat list, kept by the console.
     virtual void SetChatList(std::shared_ptr<TChatList> PChats) = 0;
     // The request-in-progress flags.

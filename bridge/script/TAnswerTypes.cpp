@@ -91,7 +91,12 @@ void qrCode(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
 }
 
 void changeConnect(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
-    if (!recordAs<TOnChangeConnect>(answer)->result)
+    const auto change = recordAs<TOnChangeConnect>(answer);
+    if (change->result)
+        return;
+    if (change->deaf)
+        dispatcher.Effects().PageDeaf();
+    else
         dispatcher.Effects().ConnectionLost();
 }
 

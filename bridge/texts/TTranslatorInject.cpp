@@ -101,6 +101,8 @@ constexpr std::array portugues{
     TextEntry{K::Text_MemoryLoad, u"Mémoria Carregada: "},
     TextEntry{K::Text_PageLoadError, u"O WhatsApp Web não carregou; nova tentativa em breve"},
     TextEntry{K::Text_PageLoadTimeOut, u"a página não terminou de carregar"},
+    TextEntry{K::Text_PageDeaf,
+              u"O WhatsApp Web parou de receber mensagens sem aviso; a página foi recarregada"},
 };
 
 constexpr std::array english{
@@ -158,6 +160,8 @@ constexpr std::array english{
     TextEntry{K::Text_MemoryLoad, u"Memory load: "},
     TextEntry{K::Text_PageLoadError, u"WhatsApp Web did not load; trying again shortly"},
     TextEntry{K::Text_PageLoadTimeOut, u"the page did not finish loading"},
+    TextEntry{K::Text_PageDeaf,
+              u"WhatsApp Web stopped receiving messages without notice; the page was reloaded"},
 };
 
 // Text_AttachmentFolder, Text_FolderCreateError and Text_RuntimeNotStarted have no Spanish text: they keep
@@ -216,6 +220,7 @@ constexpr std::array espanol{
     TextEntry{K::Text_MemoryLoad, u"Memoria cargada: "},
     TextEntry{K::Text_PageLoadError, u"WhatsApp Web no cargó; nuevo intento en breve"},
     TextEntry{K::Text_PageLoadTimeOut, u"la página no terminó de cargar"},
+    TextEntry{K::Text_PageDeaf, u"WhatsApp Web dejó de recibir mensajes sin aviso; la página se recargó"},
 };
 
 std::array<QString, TTextKeyCount> portugueseTexts() {
@@ -343,6 +348,7 @@ QString TextKeyName(TTextKey key) {
                                                               "Text_MemoryAvailable",
                                                               "Text_MemoryLoad",
                                                               "Text_PageLoadError",
-                                                              "Text_PageLoadTimeOut"};
+                                                              "Text_PageLoadTimeOut",
+                                                              "Text_PageDeaf"};
     return QString::fromLatin1(names[static_cast<int>(key)]);
 }

@@ -58,9 +58,10 @@ enum class TTextKey {
     Text_MemoryLoad,
     Text_PageLoadError,
     Text_PageLoadTimeOut,
+    Text_PageDeaf,
 };
 
-inline constexpr int TTextKeyCount = static_cast<int>(TTextKey::Text_PageLoadTimeOut) + 1;
+inline constexpr int TTextKeyCount = static_cast<int>(TTextKey::Text_PageDeaf) + 1;
 
 // The current text of a key. Safe from any thread.
 QString InjectText(TTextKey key);

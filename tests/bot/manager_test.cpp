@@ -26,6 +26,7 @@ struct Chat {
     QString pushname = QStringLiteral("Cliente");
     QString formattedName = QStringLiteral("+55 11 9999-0000");
     int messageCount = 1;
+    QString messageId; // the web client's id of the first message; empty: none
 
     QString json() const {
         QString messages;
@@ -34,6 +35,8 @@ struct Chat {
                 QStringLiteral("{\"body\":\"%1\"").arg(i == 0 ? body : QStringLiteral("outra %1").arg(i));
             if (withT)
                 m += QStringLiteral(",\"t\":%1").arg(t + i, 0, 'f', 3);
+            if (i == 0 && !messageId.isEmpty())
+                m += QStringLiteral(",\"id\":\"%1\"").arg(messageId);
             if (withSender)
                 m += QStringLiteral(",\"sender\":{\"id\":\"%1\",\"isMe\":%2,\"pushname\":\"%3\","
                                     "\"formattedName\":\"%4\"}")
@@ -110,6 +113,27 @@ TEST_F(Manager, TheSameMessageInTwoBatchesIsHandledOnce) {
     EXPECT_EQ(atendidos.size(), 1);
     entregar({Chat{.id = numero(1), .body = QStringLiteral("1"), .t = 1765700002}});
     EXPECT_EQ(respostas, (QStringList{QStringLiteral("oi"), QStringLiteral("1")}));
+}
+
+// WhatsApp stamps in whole seconds: a customer who answers "2" and then "1" within one second sends two
+// messages with one time stamp, and only the message id tells them from a repeat.
+TEST_F(Manager, TwoMessagesInOneSecondAreBothHandledAndARepeatOfEitherIsNot) {
+    const double t = 1765700001;
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("2"), .t = t, .messageId = QStringLiteral("a")}});
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("1"), .t = t, .messageId = QStringLiteral("b")}});
+    entregar({Chat{.id = numero(1), .body = QStringLiteral("1"), .t = t, .messageId = QStringLiteral("b")}});
+    EXPECT_EQ(respostas, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+}
+
+// Status posts, broadcast lists and channels are nobody writing to the club: neither marked read nor
+// answered (a reply to status@broadcast would be posted as the account's own status).
+TEST_F(Manager, OnlyPersonChatsAreCustomers) {
+    entregar({Chat{.id = QStringLiteral("status@broadcast"), .senderId = numero(5)},
+              Chat{.id = QStringLiteral("1765700001@broadcast"), .senderId = numero(6)},
+              Chat{.id = QStringLiteral("120363999999999999@newsletter"), .senderId = numero(7)},
+              Chat{.id = QStringLiteral("210987654321001@lid")}, Chat{.id = numero(8)}});
+    EXPECT_EQ(atendidos, (QStringList{QStringLiteral("210987654321001@lid"), numero(8)}));
+    EXPECT_EQ(bridge.Lidos(), (QStringList{QStringLiteral("210987654321001@lid"), numero(8)}));
 }
 
 TEST_F(Manager, OnlyTheFirstUnreadMessageOfAChatIsHandled) {

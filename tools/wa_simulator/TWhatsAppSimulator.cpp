@@ -127,6 +127,7 @@ bool TWhatsAppSimulator::start(quint16 port) {
 
 void TWhatsAppSimulator::stop() {
     FQrTimer.stop();
+    FUnanswered.clear();
     FEvents->releaseAll();
     FServer->close();
 }
@@ -189,6 +190,49 @@ QString TWhatsAppSimulator::notice(const QString& chatId) {
                    {QStringLiteral("mensagem"), TSimChats::messageJson(message, true)},
                    {QStringLiteral("chat"), TSimChats::headerJson(*chat)}});
     return message.id;
+}
+
+QString TWhatsAppSimulator::broadcastPost(const QString& chatId, const QString& author, const QString& text) {
+    static const QRegularExpression post(
+        QStringLiteral("^status@broadcast$|^[0-9]{5,25}@(broadcast|newsletter)$"));
+    const QString person = personId(author);
+    if (!post.match(chatId).hasMatch() || person.isEmpty())
+        return {};
+    TSimChat& chat = FChats.ensure(chatId, QString(), false);
+    Message message;
+    message.key = QStringLiteral("3EB0") + randomHex(8);
+    message.id =
+        QStringLiteral("false_") + chatId + QLatin1Char('_') + message.key + QLatin1Char('_') + person;
+    message.chatId = chatId;
+    message.author = person;
+    message.type = QStringLiteral("chat");
+    message.text = text.left(maxText);
+    message.t = nowSeconds();
+    ++chat.unread;
+    FChats.add(message);
+    FEvents->push({{QStringLiteral("tipo"), str("mensagem")},
+                   {QStringLiteral("mensagem"), TSimChats::messageJson(message, true)},
+                   {QStringLiteral("chat"), TSimChats::headerJson(chat)}});
+    return message.id;
+}
+
+bool TWhatsAppSimulator::revokeMessage(const QString& messageId) {
+    TSimChat* chat = FChats.find(messageId.section(QLatin1Char('_'), 1, 1));
+    if (!chat)
+        return false;
+    for (Message& message : chat->messages) {
+        if (message.id != messageId || message.fromBot)
+            continue;
+        // real client: a revoke is the same model changing its type; the unread count is not documented to
+        // drop, so it keeps counting the message (W:src/Client.js change:type, notes P15)
+        message.type = QStringLiteral("revoked");
+        message.text.clear();
+        FEvents->push({{QStringLiteral("tipo"), str("revogada")},
+                       {QStringLiteral("chatId"), chat->id},
+                       {QStringLiteral("chave"), message.key}});
+        return true;
+    }
+    return false;
 }
 
 void TWhatsAppSimulator::refuseGroupAdds(const QString& number) {
@@ -355,6 +399,10 @@ void TWhatsAppSimulator::handle(const Request& request, const TSimHttpServer::Re
     if (path == QLatin1String("/api/eventos") && get) {
         bool valid = false;
         const qint64 since = request.query.queryItemValue(QStringLiteral("desde")).toLongLong(&valid);
+        if (deafPage(request.query.queryItemValue(QStringLiteral("pagina")).toInt())) {
+            deafPoll(valid ? since : FEvents->last(), reply);
+            return;
+        }
         FEvents->poll(valid ? since : FEvents->last(), valid ? pollWaitMs : 0, reply);
         return;
     }
@@ -416,7 +464,10 @@ void TWhatsAppSimulator::handle(const Request& request, const TSimHttpServer::Re
         reply(TSimHttpServer::error(400, str("JSON inválido")));
         return;
     }
-    if (path == QLatin1String("/api/pagina/acao"))
+    if (path == QLatin1String("/api/pagina/acao") && deafPage(body.value(QStringLiteral("pagina")).toInt()))
+        FUnanswered.append(
+            reply); // real client: a deaf session's server round trips go unanswered (notes P16)
+    else if (path == QLatin1String("/api/pagina/acao"))
         reply(pageAction(body));
     else if (path == QLatin1String("/api/cliente/mensagem"))
         reply(customerMessageRequest(body));
@@ -435,9 +486,24 @@ TSimHttpServer::Response TWhatsAppSimulator::serveStatic(const QString& path) co
     return response;
 }
 
-TSimHttpServer::Response TWhatsAppSimulator::pageState(const Request& request) const {
+void TWhatsAppSimulator::deafenPages() {
+    FDeafUpTo = FPageLoads;
+}
+
+// real client: a deaf session's socket still says connected and nothing arrives (W issues "The session stops
+// receiving messages after a few minutes", notes P16): its poll is answered when its time runs out, with no
+// event, so the page sees a live connection.
+void TWhatsAppSimulator::deafPoll(qint64 since, const TSimHttpServer::Reply& reply) {
+    QTimer::singleShot(pollWaitMs, this, [reply, since] {
+        reply(TSimHttpServer::json(
+            200, compact({{QStringLiteral("eventos"), QJsonArray()}, {QStringLiteral("seq"), since}})));
+    });
+}
+
+TSimHttpServer::Response TWhatsAppSimulator::pageState(const Request& request) {
     const bool logged = FSessions->valid(request.query.queryItemValue(QStringLiteral("sessao")));
     QJsonObject out{
+        {QStringLiteral("instancia"), ++FPageLoads},
         {QStringLiteral("logado"), logged},
         {QStringLiteral("seq"), FEvents->last()},
         {QStringLiteral("qr"), QJsonObject{{QStringLiteral("ref"), TSimQrCode::reference(FQrPayload)}}},
@@ -509,6 +575,13 @@ TSimHttpServer::Response TWhatsAppSimulator::pageAction(const QJsonObject& body)
         chat->hidden = type == QLatin1String("delete");
         record(type, values);
         FEvents->push({{QStringLiteral("tipo"), str("lido")}, {QStringLiteral("chatId"), chatId}});
+        return ok();
+    }
+    if (type == QLatin1String("presence")) {
+        Action change{FActionSeq, type, values, QDateTime::currentDateTimeUtc()};
+        FPresence.append(change);
+        if (FPresence.size() > keptActions)
+            FPresence.removeFirst();
         return ok();
     }
     if (type == QLatin1String("moduleRun")) {
@@ -746,6 +819,10 @@ TSimHttpServer::Response TWhatsAppSimulator::control(const QString& what, const 
     }
     if (what == QLatin1String("sair")) {
         logoutAll();
+        return ok();
+    }
+    if (what == QLatin1String("ensurdecer")) {
+        deafenPages();
         return ok();
     }
     return TSimHttpServer::error(404, str("Controle desconhecido"));

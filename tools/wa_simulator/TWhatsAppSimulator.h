@@ -50,10 +50,12 @@ class TSimSessions;
 //   send               chatId, id, type (chat, image, document, location, vcard, poll_creation), body,
 //                      caption, fileName, mimetype, dataUrlLength, lat, lng, loc, vcardFormattedName,
 //                      pollName, pollOptions, matchedText, stanzaType, mediaType, from (the sender the
-//                      script gave), result ("ok", "rejected", "held": no network result ever comes back,
+//                      script gave), available (the account's presence then), result ("ok", "rejected",
+//                      "held": no network result ever comes back,
 //                      "unknownSender": a phone sender in an @lid chat or a group addressed by LID)
 //   seen               chatId, available (the client was marked available around the mark)
-//   chatState          chatId, state (composing, recording, paused): what the customer's phone shows
+//   chatState          chatId, state (composing, recording, paused): what the customer's phone shows,
+//                      available (the account was available: only then does the phone show it typing)
 //   delete, clear      chatId (clear: keepStarred)
 //   createGroup        groupId, title, participants
 //   addParticipant, removeParticipant, promoteParticipant, demoteParticipant
@@ -79,7 +81,7 @@ class TSimSessions;
 //   GET  /api/chats, GET /api/acoes?desde=N, GET /api/controle/estado
 //   POST /api/cliente/mensagem {telefone | chatId, nome, texto, grupo}   -> {id}
 //   POST /api/controle/escanear -> {sessao}, /girarqr, /derrubar {estado}, /restaurar,
-//        /chamada {de, video} -> {id}, /sair (logs every session out)
+//        /chamada {de, video} -> {id}, /sair (logs every session out), /ensurdecer (deafenPages)
 class TWhatsAppSimulator : public QObject {
     Q_OBJECT
 
@@ -133,6 +135,13 @@ public:
     QString lidCustomer(const QString& phone, bool phoneShared = true);
     // The group is addressed by LID: the account sends in it as its own LID.
     void setLidAddressing(const QString& groupId);
+    // A post that is nobody writing to the account: a contact's status post (`chatId` "status@broadcast"), a
+    // broadcast list's message ("<digits>@broadcast") or a channel's post ("<digits>@newsletter"), by
+    // `author` (a phone). The client shows it in that chat, unread. Returns the message's id.
+    QString broadcastPost(const QString& chatId, const QString& author, const QString& text);
+    // The customer deletes a message of theirs for everyone: it becomes type "revoked" without its text, and
+    // the chat's unread count still counts it. False when there is no such customer message.
+    bool revokeMessage(const QString& messageId);
     // A notification (the customer's security code changed) in a chat; it does not count as unread.
     QString notice(const QString& chatId);
     // The next `count` sends reach the server but their network result never comes back.
@@ -141,6 +150,9 @@ public:
     void refuseGroupAdds(const QString& number);
 
     QList<Action> actions() const { return FActions; }
+    // The account's presence changes (Stream.markAvailable / markUnavailable), oldest first: `values`
+    // holds available, and `seq` is the seq of the last action recorded before the change.
+    QList<Action> presenceChanges() const { return FPresence; }
     QList<Action> actions(const QString& type) const;
     void clearActions() { FActions.clear(); }
     // The messages the account sent to a chat, oldest first.
@@ -149,6 +161,13 @@ public:
     QStringList chatIds() const { return FChats.ids(); }
     int unreadCount(const QString& chatId) const;
 
+    // Every page loaded so far goes quietly deaf, as users of peers report sessions do after minutes or
+    // overnight: no more events reach it, its socket still says CONNECTED, and its server round trips (number
+    // checks, sends, seen marks ...) are never answered. A page loaded afterwards (a reload) is healthy
+    // again.
+    void deafenPages();
+    // How many times a web client page asked for its state: once per load, once more per login.
+    int pageLoads() const { return FPageLoads; }
     // The phone loses its connection: the socket moves to `state` (CONFLICT, TIMEOUT, ...) until restored.
     void dropConnection(const QString& state = QStringLiteral("CONFLICT"));
     void restoreConnection();
@@ -175,7 +194,9 @@ private:
 
     void handle(const Request& request, const TSimHttpServer::Reply& reply);
     Response serveStatic(const QString& path) const;
-    Response pageState(const Request& request) const;
+    Response pageState(const Request& request);
+    bool deafPage(int instance) const { return instance > 0 && instance <= FDeafUpTo; }
+    void deafPoll(qint64 since, const TSimHttpServer::Reply& reply);
     Response pageAction(const QJsonObject& body);
     Response control(const QString& what, const QJsonObject& body);
     Response customerMessageRequest(const QJsonObject& body);
@@ -197,12 +218,16 @@ private:
     std::unique_ptr<TSimSessions> FSessions;
     TSimChats FChats;
     QList<Action> FActions;
+    QList<Action> FPresence;
     qint64 FActionSeq = 0;
     QSet<QString> FAbsentNumbers;
     QSet<QString> FRefusingAdds;
     QMap<QString, QString> FLidByPhone;
     QSet<QString> FHiddenPhones; // LIDs whose phone the client cannot tell
     int FHeldSends = 0;
+    int FPageLoads = 0;
+    int FDeafUpTo = 0;                        // pages loaded up to this number are deaf
+    QList<TSimHttpServer::Reply> FUnanswered; // a deaf page's round trips, never answered
     QString FQrPayload;
     QString FSocketState = QStringLiteral("CONNECTED");
     QString FStatusText = QStringLiteral("Disponível");

@@ -124,6 +124,44 @@ TEST_F(LifecycleTest, ALostConnectionReportedByThePageReloadsIt) {
     expectRecovered(2);
 }
 
+// A logged-in page whose reload fails (WhatsApp out of reach) has lost its login as much as one that
+// reloads: the operator hears it, and the page comes back by itself once WhatsApp answers again.
+TEST_F(LifecycleTest, ALoggedInPageThatFailsTellsTheOperatorTheLoginIsLost) {
+    logInAndInitialize();
+    const quint16 port = sim->port();
+    const qsizetype mark = owner.sequence().size();
+    sim->stop();
+    console->ReloaderWeb();
+    ASSERT_TRUE(waitFor([&] { return console->PageState() == TPageState::Failed; }, 30000));
+    EXPECT_EQ(owner.status, TStatusType::Server_Connecting);
+    EXPECT_FALSE(LoggedInState(console->State()));
+    EXPECT_EQ(owner.sequence().mid(mark).count(q("Th_Connecting")), 1);
+
+    ASSERT_TRUE(sim->start(port));
+    expectRecovered(2);
+}
+
+// A page whose socket says connected while WhatsApp no longer answers it (nothing arrives): the script's
+// check of the quiet page finds it deaf, and the console brings it back as after a crash; the operator's
+// notices say so once.
+TEST_F(LifecycleTest, ADeafPageIsReloadedAndTheScriptInjectedAgain) {
+    timings.QuietPageMs = 1500;
+    timings.ProbeLimitMs = 1500;
+    logInAndInitialize();
+    const qsizetype mark = owner.sequence().size();
+    sim->deafenPages();
+    ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Server_Connecting; }, 30000))
+        << "the deaf page was not noticed";
+    expectRecovered(2);
+    EXPECT_EQ(owner.sequence().mid(mark).count(q("Th_Connecting")), 1);
+    const QString notice = q("O WhatsApp Web parou de receber mensagens sem aviso; a página foi recarregada");
+    EXPECT_EQ(owner.errors.filter(notice).size(), 1) << owner.errors.join(u'\n').toStdString();
+
+    // the page hears again: a customer's message reaches the owner
+    sim->customerMessage(q("5511987654321"), q("Maria"), q("voltei"));
+    EXPECT_TRUE(waitFor([&] { return owner.has(T::Th_GetUnreadMessages); }, 30000));
+}
+
 TEST_F(LifecycleTest, APageThatKeepsCrashingIsReloadedLessAndLessOften) {
     logInAndInitialize();
     QList<qint64> reloads;

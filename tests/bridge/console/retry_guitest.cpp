@@ -3,6 +3,7 @@
 // the server is back, the page loads, the login goes on and nobody clicks anything.
 #include "ConsoleFixture.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -39,6 +40,41 @@ TEST_F(RetryTest, APageThatCannotReachItsServerIsLoadedAgainUntilTheServerIsBack
     ASSERT_TRUE(sim->start(port));
     logInAndInitialize();
     EXPECT_FALSE(owner.has(T::Th_Disconnected));
+}
+
+// Each failed load waits longer than the one before: a page that cannot reach its server is no retry storm.
+TEST_F(RetryTest, ALoadThatKeepsFailingIsTriedLessAndLessOften) {
+    sim->stop();
+    timings.RecoveryIntervalMs = 500;
+    openConsole();
+    QList<qint64> loads;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(console->Page(), &QWebEnginePage::loadStarted, console.get(),
+                     [&] { loads << clock.elapsed(); });
+    ASSERT_TRUE(waitFor([&] { return loads.size() >= 5; }, 30000)) << loads.size() << " loads";
+    // timers may fire a little early (coarse timers: 5 %); at a steady pace the gap would stay one period
+    EXPECT_GE(loads[4] - loads[3], 2 * 0.9 * timings.RecoveryIntervalMs)
+        << loads[1] - loads[0] << " " << loads[2] - loads[1] << " " << loads[3] - loads[2] << " "
+        << loads[4] - loads[3];
+}
+
+// While the page waits long for its next attempt, its address is asked now and then whether it answers:
+// once the server is back the page loads at once, not when the back-off would have let it.
+TEST_F(RetryTest, APageWaitingForItsNextAttemptLoadsAsSoonAsItsAddressAnswersAgain) {
+    const quint16 port = sim->port();
+    sim->stop();
+    timings.RecoveryIntervalMs = 120000;
+    timings.AddressCheckMs = 300;
+    openConsole();
+    countLoads();
+    ASSERT_TRUE(waitFor([&] { return console->PageState() == TPageState::Failed && loads >= 1; }, 30000));
+    letRun(1000); // the address is seen not answering
+    const int before = loads;
+    ASSERT_TRUE(sim->start(port));
+    ASSERT_TRUE(waitFor([&] { return console->PageState() == TPageState::QrCode; }, 60000))
+        << "the page waited for its back-off";
+    EXPECT_EQ(loads, before + 1);
 }
 
 TEST_F(RetryTest, ALoadThatNeverEndsIsStoppedAndTriedAgain) {

@@ -53,6 +53,7 @@ public:
         lines << QStringLiteral("qr %1").arg(qr && qr->result ? qr->result->AQrCode : QStringLiteral("-"));
     }
     void ConnectionLost() override { lines << QStringLiteral("lost"); }
+    void PageDeaf() override { lines << QStringLiteral("deaf"); }
     void SetChatList(std::shared_ptr<TChatList> chats) override {
         lines << QStringLiteral("chatList %1").arg(chats->result.size());
         chatList = chats;

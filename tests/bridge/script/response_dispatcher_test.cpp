@@ -84,6 +84,7 @@ std::vector<DispatchCase> dispatchCases() {
          {hide, q("callback Th_GetMyNumber \"5511999990000\" -")}},
         {"ConnectionLost", env("OnChangeConnect", R"({"result":false})"), {hide, q("lost")}},
         {"ConnectionKept", env("OnChangeConnect", R"({"result":true})"), {hide}},
+        {"PageDeaf", env("OnChangeConnect", R"({"result":false,"deaf":true})"), {hide, q("deaf")}},
         {"Delivered",
          env("getIsDelivered", R"({"result":"entregue"})"),
          {hide, q("callback Th_getIsDelivered \"entregue\" -")}},

@@ -22,6 +22,7 @@
 #include "bridge/records/TReturnIncomingCall.h"
 #include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/script/IScriptRunner.h"
+#include "bridge/script/TConsoleIntake.h"
 #include "bridge/script/TScriptRequests.h"
 #include "tools/wa_simulator/TWhatsAppSimulator.h"
 
@@ -372,6 +373,32 @@ TEST_F(JsAbr, AGroupMessageIsReportedAsAGroupChatWithItsAuthor) {
         EXPECT_GE(chat->groupMetadata->participants.size(), 2u);
     }
     EXPECT_TRUE(found);
+}
+
+// A contact's status post, a broadcast list's message and a channel's post reach the client's message event
+// and sit unread in its chats, yet nobody wrote to the club: only the customer's message is reported.
+TEST_F(JsAbr, StatusBroadcastAndChannelPostsAreNotReported) {
+    session->requests->StartMonitor(1);
+    const qsizetype mark = session->page->console().size();
+    TWhatsAppSimulator& sim = *session->simulator;
+    const QStringList posts{
+        sim.broadcastPost(u8("status@broadcast"), u8("5511966660001"), u8("minha foto")),
+        sim.broadcastPost(u8("1765700001@broadcast"), u8("5511966660002"), u8("promoção")),
+        sim.broadcastPost(u8("120363999999999999@newsletter"), u8("5511966660003"),
+                          u8("novidades do canal"))};
+    const QString id = sim.customerMessage(u8("5511966660004"), u8("Lia"), u8("oi"));
+    ASSERT_TRUE(session
+                    ->envelopeAfter(mark, u8("getUnreadMessages"), 10000,
+                                    [&](const QString& line) { return line.contains(id); })
+                    .has_value());
+    letRun(2500);
+    const QString all = session->reportsAfter(mark).join(u8("\n"));
+    for (const QString& post : posts) {
+        ASSERT_FALSE(post.isEmpty());
+        EXPECT_FALSE(all.contains(post.section(u'_', 2, 2))) << post.toStdString();
+    }
+    for (const char* chat : {"status@broadcast", "@newsletter", "1765700001@broadcast"})
+        EXPECT_FALSE(all.contains(u8(chat))) << chat;
 }
 
 TEST_F(JsAbr, SendMessageToIdReachesTheCustomerWithItsLineBreaksAndInOrder) {
@@ -1131,6 +1158,84 @@ TEST(JsAbrDrills, ARestartReportsEveryUnreadMessageIncludingTheOnesNotLoadedYet)
     session->requests->StopMonitor();
 }
 
+// A message deleted before it was read still counts in the chat's unread number. After a restart the unread
+// tail must not reach back past it to the message the bot had already read: only the new one is reported.
+TEST(JsAbrDrills, AMessageDeletedBeforeItWasReadDoesNotBringBackAnOlderReadOne) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    const QString old = sim.customerMessage(kCustomer, u8("Maria"), u8("quero um passaporte"));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    session->requests->ReadMessages(kCustomer);
+    ASSERT_TRUE(session->actionAfter(0, u8("seen")).has_value());
+    const QString fresh = sim.customerMessage(kCustomer, u8("Maria"), u8("2"));
+    const QString deleted = sim.customerMessage(kCustomer, u8("Maria"), u8("foi sem querer"));
+    ASSERT_TRUE(sim.revokeMessage(deleted));
+    ASSERT_EQ(sim.unreadCount(kCustomer), 2);
+    ASSERT_TRUE(session->page->reloadPage());
+    ASSERT_TRUE(waitFor([&] { return session->socketState() == u8("CONNECTED"); }, 10000));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    ASSERT_TRUE(session->inject());
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    ASSERT_TRUE(session
+                    ->envelopeAfter(mark, u8("getUnreadMessages"), 10000,
+                                    [&](const QString& line) { return line.contains(fresh); })
+                    .has_value());
+    letRun(2500);
+    const QString all = session->reportsAfter(mark).join(u8("\n"));
+    EXPECT_FALSE(all.contains(old)) << "a message already read reported again";
+    EXPECT_FALSE(all.contains(deleted));
+    EXPECT_EQ(all.count(fresh), 1);
+    session->requests->StopMonitor();
+}
+
+// Unread messages that together make a report larger than the program takes (it drops a console text over
+// its limit, unread) go in several reports, each under the limit, and every message is in exactly one.
+TEST(JsAbrDrills, AReportTooLargeForTheProgramIsSplitAndNoMessageIsLost) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    // quotes are escaped twice in a report: 60000 of them take 240000 characters there
+    const QString quotes(60000, u'"');
+    // ten chats of two such messages, and one chat whose eighteen messages are too large for one report
+    QStringList ids;
+    for (int chat = 0; chat < 11; ++chat)
+        for (int i = 0; i < (chat < 10 ? 2 : 18); ++i)
+            ids << sim.customerMessage(QStringLiteral("55119777700%1").arg(chat, 2, 10, QLatin1Char('0')),
+                                       u8("Cliente"), quotes + QString::number(i));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return session->page->run(u8("require('WAWebCollections').Msg.getModelsArray().length"))
+                       .toInt() >= 20;
+        },
+        20000));
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    QStringList reported;
+    waitFor(
+        [&] {
+            reported.clear();
+            for (const QString& report : session->reportsAfter(mark)) {
+                const auto list =
+                    BuildFromText<TChatList>(BuildFromText<TResponseConsoleMessage>(report)->result);
+                for (const auto& chat : list->result)
+                    for (const auto& message : chat->messages)
+                        reported << message->id;
+            }
+            return reported.size() >= ids.size();
+        },
+        20000);
+    letRun(1500);
+    for (const QString& report : session->reportsAfter(mark))
+        EXPECT_LE(report.size(), TConsoleIntake::MaxTextLength);
+    for (const QString& id : ids)
+        EXPECT_EQ(reported.count(id), 1) << id.toStdString();
+    session->requests->StopMonitor();
+}
+
 // A person whose privacy allows invites only: the client's nested answer carries 403, and the request says
 // it failed instead of reporting them added.
 TEST(JsAbrDrills, ARefusedGroupAddIsReportedAsARefusal) {
@@ -1147,7 +1252,90 @@ TEST(JsAbrDrills, ARefusedGroupAddIsReportedAsARefusal) {
     EXPECT_EQ(result, u8("false"));
     ASSERT_EQ(sim.actions(u8("addParticipant")).size(), 1);
     EXPECT_EQ(sim.actions(u8("addParticipant"))[0].values.value(u8("code")).toInt(), 403);
-    EXPECT_TRUE(session->page->console().mid(mark).join(u8("\n")).contains(u8("403")));
+    // the person's jid and the error come from the outcome nested in the entry's mixin group
+    EXPECT_TRUE(
+        session->page->console().mid(mark).join(u8("\n")).contains(u8("5511933330000@s.whatsapp.net: 403")))
+        << session->page->console().mid(mark).join(u8("\n")).toStdString();
+}
+
+// The reply as a person's phone sends it: read mark, typing, text. The typing state shows only while the
+// account is available, so it is available from the read mark on, and unavailable only once the reply has
+// left.
+TEST(JsAbrDrills, TheAccountIsAvailableWhileTypingAndUnavailableOnlyAfterTheReply) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    sim.customerMessage(kCustomer, u8("Maria"), u8("oi"));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    session->requests->ReadMessages(kCustomer);
+    ASSERT_TRUE(session->actionAfter(0, u8("seen")).has_value());
+    letRun(300); // the read mark has come back to the page
+    session->requests->SendTyping(kCustomer);
+    const auto typing = session->actionAfter(0, u8("chatState"));
+    ASSERT_TRUE(typing.has_value());
+    letRun(300);
+    session->requests->Send(kCustomer, u8("Olá, Maria!"));
+    const auto sent = session->actionAfter(0, u8("send"));
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<TSimAction> changes = sim.presenceChanges();
+            return !changes.isEmpty() && !changes.last().values.value(u8("available")).toBool();
+        },
+        10000));
+
+    EXPECT_TRUE(typing->values.value(u8("available")).toBool()) << "typing while unavailable shows nothing";
+    EXPECT_TRUE(sent->values.value(u8("available")).toBool());
+    for (const TSimAction& change : sim.presenceChanges())
+        if (!change.values.value(u8("available")).toBool())
+            EXPECT_GE(change.seq, sent->seq) << "unavailable before the reply had left";
+}
+
+// A quiet page is proved alive by a server round trip (the existence query of the own number); once the page
+// has gone deaf (nothing arrives, the socket still says connected, round trips go unanswered) the check gets
+// no answer within its limit and the page is reported lost, as deaf. The bot's own sends, which a deaf page
+// still adds to its chats, are no sign of a live page.
+TEST(JsAbrDrills, AQuietPageIsCheckedAliveAndADeafOneIsReportedLost) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    QStringList chats;
+    for (int i = 0; i < 12; ++i) {
+        chats << QStringLiteral("55119888800%1@c.us").arg(i, 2, 10, QLatin1Char('0'));
+        sim.customerMessage(chats.last(), u8("Cliente"), u8("oi"));
+        ASSERT_TRUE(chatLoaded(*session, chats.last()));
+    }
+    session->page->run(u8("window.WAPI.quietPageMs = 1500; window.WAPI.probeLimitMs = 1500; true"));
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<TSimAction> checks = sim.actions(u8("queryExists"));
+            return !checks.isEmpty() && checks.last().values.value(u8("id")).toString() == sim.ownId();
+        },
+        10000))
+        << "a quiet page is checked with the existence query of the own number";
+    letRun(2000);
+    EXPECT_FALSE(session->envelopeAfter(mark, u8("OnChangeConnect"), 10).has_value())
+        << "a live page is no loss";
+
+    sim.deafenPages();
+    std::optional<QString> lost;
+    // one send a second, each to a chat of its own (a chat's next send would wait behind the unanswered one)
+    for (int i = 0; i < chats.size() && !lost; ++i) {
+        session->requests->Send(chats[i], u8("Ainda está aí?"));
+        lost = session->envelopeAfter(mark, u8("OnChangeConnect"), 1000);
+    }
+    ASSERT_TRUE(lost.has_value()) << "the bot's sends were taken for a live page";
+    const QString result = BuildFromText<TResponseConsoleMessage>(*lost)->result;
+    EXPECT_FALSE(BuildFromText<TOnChangeConnect>(result)->result);
+    EXPECT_TRUE(result.contains(u8("\"deaf\":true"))) << result.toStdString();
+    EXPECT_EQ(session->socketState(), u8("CONNECTED")) << "a deaf page's socket still says connected";
+    letRun(4000);
+    EXPECT_EQ(session->page->envelopes(u8("OnChangeConnect")).size(), 1) << "reported once";
+    session->requests->StopMonitor();
 }
 
 // The logout request unlinks the device at the server, and the page goes back to the QR code.

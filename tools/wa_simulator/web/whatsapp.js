@@ -255,13 +255,17 @@
   Wid.prototype.isUser = function () { return this.server === 'c.us' || this.server === 'lid'; };
   Wid.prototype.isLid = function () { return this.server === 'lid'; };
   Wid.prototype.isBroadcast = function () { return this.server === 'broadcast'; };
+  Wid.prototype.isStatus = function () { return this._serialized === 'status@broadcast'; };
+  Wid.prototype.isNewsletter = function () { return this.server === 'newsletter'; };
   Wid.prototype.toString = function () { return this._serialized; };
   Wid.prototype.toJSON = function () { return this._serialized; };
   Wid.prototype.equals = function (other) { return !!other && keyOf(other) === this._serialized; };
 
   function createWid(value) {
     var text = keyOf(value).trim().replace(/@s\.whatsapp\.net$/, '@c.us');
-    if (!/^[0-9]{5,25}(-[0-9]{5,15})?@(c\.us|g\.us|lid)$/.test(text) && text !== 'status@broadcast') {
+    // status posts, broadcast lists and channels have ids of their own servers (notes P13)
+    if (!/^[0-9]{5,25}(-[0-9]{5,15})?@(c\.us|g\.us|lid)$/.test(text) && text !== 'status@broadcast' &&
+        !/^[0-9]{5,25}@(broadcast|newsletter)$/.test(text)) {
       throw new Error('createWid: invalid wid ' + text);
     }
     return new Wid(text);
@@ -319,8 +323,14 @@
                          plugged: false, wid: undefined });
   Conn.canSetMyPushname = function () { return true; };
   var Stream = new Model({ mode: 'OFFLINE', info: 'OPENING', available: false });
-  Stream.markAvailable = function () { Stream.set({ available: true }); };
-  Stream.markUnavailable = function () { Stream.set({ available: false }); };
+  // real client: the account's presence goes to the server; the typing state shows only while it is
+  // available (Baileys#866, notes P14)
+  function presence(available) {
+    Stream.set({ available: available });
+    if (session && logged) api('presence', { available: available }).catch(function () {});
+  }
+  Stream.markAvailable = function () { presence(true); };
+  Stream.markUnavailable = function () { presence(false); };
   var Cmd = new Model({});
   Cmd.refreshQR = function () { return api('refreshQr', {}, true); };
 
@@ -360,9 +370,11 @@
   var lastSeq = 0;
   var queriedWids = new Set();
   var lateModulesRegistered = false;
+  // Which load of the page this is, as the server numbered it: a deaf page is deaf until it loads again.
+  var instance = 0;
 
   function api(type, values, withoutSession) {
-    var body = Object.assign({}, values || {}, { tipo: type });
+    var body = Object.assign({}, values || {}, { tipo: type, pagina: instance });
     if (!withoutSession) body.sessao = session;
     return fetch('/api/pagina/acao', {
       method: 'POST',
@@ -446,15 +458,19 @@
   function msgFromServer(m, isNew) {
     var chatWid = createWid(m.chatId);
     var author = createWid(m.autor);
+    // real client: a status post's key names its poster as participant, and the message event fires for it
+    // with isStatusV3 set and id.remote status@broadcast (W:src/structures/Message.js isStatus, notes P13)
+    var byParticipant = (chatWid.isGroup() || chatWid.server === 'broadcast') && !m.doBot;
     var key = new MsgKey({ fromMe: !!m.doBot, remote: chatWid, id: m.chave || m.id.split('_')[2],
-                           participant: chatWid.isGroup() && !m.doBot ? author : undefined });
+                           participant: byParticipant ? author : undefined });
     var attributes = {
       id: key, type: m.tipo, body: m.tipo === 'chat' ? m.texto : '', caption: m.tipo === 'chat' ? undefined : m.texto,
-      t: m.t, from: m.doBot ? me : (chatWid.isGroup() ? chatWid : author),
-      to: m.doBot ? chatWid : me, author: chatWid.isGroup() ? author : undefined,
+      t: m.t, from: m.doBot ? me : (chatWid.isUser() ? author : chatWid),
+      to: m.doBot ? chatWid : me, author: chatWid.isUser() ? undefined : author,
       notifyName: m.doBot ? '' : (m.nomeAutor || ''), self: m.doBot ? 'out' : 'in', ack: m.doBot ? 2 : 0,
       isNewMsg: !!isNew, local: false, star: false, isForwarded: false,
-      isNotification: ['e2e_notification', 'notification', 'notification_template', 'gp2'].indexOf(m.tipo) >= 0
+      isNotification: ['e2e_notification', 'notification', 'notification_template', 'gp2'].indexOf(m.tipo) >= 0,
+      isStatusV3: chatWid.isStatus(), broadcast: chatWid.server === 'broadcast'
     };
     if (m.tipo === 'location') {
       attributes.lat = m.lat;
@@ -670,6 +686,7 @@
       return fetchState();
     }).then(function (estado) {
       lastSeq = estado.seq;
+      instance = estado.instancia;
       listen();
       if (session && estado.logado) return enter(estado, true);
       if (session) writeSession(null);
@@ -722,6 +739,15 @@
     Emitter.prototype.trigger.call(Call, 'change:activeCall', Call, model);
   }
 
+  // real client: a revoke changes the message model's type to revoked (change:type) and keeps it in the chat
+  // (W:src/Client.js, notes P15)
+  function onRevoke(event) {
+    var chat = Chat.get(event.chatId);
+    var msg = chat && chat.msgs.find(function (x) { return x.id.id === event.chave && !x.id.fromMe; });
+    if (msg) msg.set({ type: 'revoked', body: '', caption: undefined });
+    updateTitle();
+  }
+
   function handleEvent(event) {
     switch (event.tipo) {
       case 'login': return login(event.sessao, event.ref);
@@ -729,6 +755,7 @@
       case 'logout': if (logged) sair(); return;
       case 'socket': if (logged) { Socket.set({ state: event.estado }); renderChats(); } return;
       case 'mensagem': if (logged) onMessage(event); return;
+      case 'revogada': if (logged) onRevoke(event); return;
       case 'chamada': if (logged) onCall(event.chamada); return;
       default: return;
     }
@@ -774,7 +801,7 @@
   function listen() {
     var abort = new AbortController();
     var deadline = setTimeout(function () { abort.abort(); }, POLL_DEADLINE_MS);
-    fetch('/api/eventos?desde=' + lastSeq, { signal: abort.signal }).then(function (r) {
+    fetch('/api/eventos?desde=' + lastSeq + '&pagina=' + instance, { signal: abort.signal }).then(function (r) {
       clearTimeout(deadline);
       return r.json();
     }).then(function (answer) {
@@ -966,7 +993,8 @@
     function sendState(state) {
       return function (wid) {
         if (!(wid instanceof Wid)) return Promise.reject(new TypeError('chat state: expected a chat id'));
-        return api('chatState', { chatId: wid._serialized, state: state }).then(function () {});
+        return api('chatState', { chatId: wid._serialized, state: state, available: !!Stream.available })
+          .then(function () {});
       };
     }
     module.exports = {
@@ -1076,7 +1104,7 @@
       caption: props.caption, fileName: props.filename, mimetype: props.mimetype, lat: props.lat, lng: props.lng,
       loc: props.loc, vcardFormattedName: props.vcardFormattedName, pollName: props.pollName,
       pollOptions: props.pollOptions ? props.pollOptions.map(function (o) { return o.name; }) : undefined,
-      matchedText: props.matchedText, dataUrl: dataUrl, from: keyOf(props.from),
+      matchedText: props.matchedText, dataUrl: dataUrl, from: keyOf(props.from), available: !!Stream.available,
       remetenteDesconhecido: unknownSender(chat, props),
       stanzaType: require('WAWebE2EProtoUtils').typeAttributeFromProtobuf(proto),
       mediaType: require('WAWebBackendJobsCommon').mediaTypeFromProtobuf(proto)
@@ -1234,7 +1262,8 @@
     __d('WASmaxGroupsAddParticipantsRPC', [], function (g, r, module) {
       module.exports = {
         // real client: JID strings (WAWebWidToJid), not Wid objects; the answer nests each participant's
-        // error under addParticipantsParticipantMixins.value.error (W:Utils.js:1395, notes P4)
+        // outcome one level down, in ...MixinGroup.value: the person's jid and, when not added,
+        // addParticipantsParticipantMixins.value.error (W:Utils.js:1419-1445, D, notes P4 corrected)
         sendAddParticipantsRPC: function (args) {
           if (!args || !Array.isArray(args.participantArgs) || typeof args.iqTo !== 'string' ||
               args.participantArgs.some(function (p) { return !p || typeof p.participantJid !== 'string'; })) {
@@ -1245,15 +1274,18 @@
             var jid = p.participantJid;
             var wid = createWid(jid);
             return api('addParticipant', { groupId: groupId, participant: wid._serialized }).then(function (a) {
+              var outcome = { jid: jid };
               if (a.code === 200) {
                 refreshGroup(groupId, function (list) {
                   list.add(new Model({ id: wid, isAdmin: false, isSuperAdmin: false }));
                 });
-                return { participantJid: jid };
+              } else {
+                outcome.addParticipantsParticipantMixins = { name: 'AddParticipantsParticipantError',
+                                                             value: { error: String(a.code) } };
               }
-              return { participantJid: jid,
-                       addParticipantsParticipantMixins: { name: 'AddParticipantsParticipantError',
-                                                           value: { error: String(a.code) } } };
+              return { addParticipantsParticipantAddedOrNonRegisteredWaUserParticipantErrorLidResponseMixinGroup:
+                         { name: 'AddParticipantsParticipantAddedOrNonRegisteredWaUserParticipantErrorLidResponse',
+                           value: outcome } };
             });
           })).then(function (list) {
             return { name: 'AddParticipantsResponseSuccess', value: { addParticipant: list } };
