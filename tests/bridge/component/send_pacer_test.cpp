@@ -39,7 +39,7 @@ struct Seams {
 };
 
 TSendPacing clubDefaults() {
-    return TSendPacing{}; // 25 ms a character, 1..4 s, 20 %, gaps 1..2.5 s, 1 a second
+    return TSendPacing{}; // 25 ms a character, 1..4 s, 20 %, gaps 1..2.5 s, 10 a second
 }
 
 struct TypingCase {
