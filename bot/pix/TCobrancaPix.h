@@ -1,8 +1,10 @@
 #pragma once
 
 #include "bot/ICobrancaPix.h"
+#include "bot/pix/TEntregasPix.h"
 #include "bot/pix/TPixConfig.h"
 #include "bot/pix/TShipayCliente.h"
+#include "bridge/common/TOutgoingMessage.h"
 #include "data/TCobrancaAberta.h"
 
 #include <QHash>
@@ -74,16 +76,6 @@ signals:
     void Aviso(const QString& texto);
 
 private:
-    // The charge's messages of one order until WhatsApp has confirmed every one of them.
-    struct TMensagensCobranca {
-        QString orderId;
-        QString chatId;
-        QStringList textos;
-        QList<bool> confirmadas;
-        int emEnvio = 0;    // sends of the current round still on their way
-        quint64 rodada = 0; // answers of an older round are ignored
-    };
-
     std::shared_ptr<TPixLog> logDoDia();
     // Sends the charge's messages in order, each one confirmed; the first one that fails leaves the order
     // for the next pass.
@@ -91,6 +83,9 @@ private:
                         const QStringList& textos);
     void enviarMensagemCobranca(TBotConversa& conversa, int pedido, qsizetype indice);
     TSendDone confirmacaoCobranca(int pedido, qsizetype indice, quint64 rodada);
+    TSendProgress progressoCobranca(int pedido, qsizetype indice, quint64 rodada);
+    // What became of one charge message of the round: its id, confirmed, or on its way no more.
+    void cobrancaEnviada(int pedido, qsizetype indice, quint64 rodada, const TOutgoingMessage& mensagem);
     // From the first message not confirmed on, so the customer sees them in their order.
     void reenviarCobranca(int pedido);
     // Forgets the messages of orders the pass no longer lists, or whose payment is recorded.
@@ -110,7 +105,10 @@ private:
                                    const QString& cpf);
     void enviarCodigo(const QString& orderId, const QString& chatId, const QString& pedido,
                       const QString& mensagem);
+    void codigoEnviado(const QString& orderId, const TOutgoingMessage& mensagem);
     void marcarCodigoEnviado(const QString& orderId, const QString& pedido);
+    // Writes what is still to be delivered to the program's folder (before a send, after each change).
+    void gravarEntregas();
     void removerPedido(const QString& orderId);
     void avisar(const QString& texto);
 
@@ -127,8 +125,8 @@ private:
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
     QList<TCobrancaAberta> FLinhas;
-    QSet<QString> FCodigosEmEnvio;            // orders whose code is on its way
-    QHash<QString, bool> FCodigosConfirmados; // code confirmed by WhatsApp -> marked sent in the database
+    TEntregasPix FEntregas;
+    QHash<QString, TCodigoEntrega> FCodigos;               // by the provider's order id, until marked sent
     QHash<int, TMensagensCobranca> FCobrancasPorConfirmar; // by order number
     quint64 FRodada = 0;
     qsizetype FLinhaAtual = 0;

@@ -737,22 +737,30 @@ INSTANTIATE_TEST_SUITE_P(
                   1}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
-// A chat's held messages keep their call order, also behind one held earlier while others were due.
+// A chat's held messages keep their call order: one the console refused waits, and a later one of its chat
+// waits behind it (another chat's does not) until the page is back.
 TEST_F(OperationsTest, AChatsHeldSendsStayInOrderBehindAnEarlierHeldOne) {
     component->Config().setAutoDelay(0);
-    notify(TTypeHeader::Th_Connecting);
+    console->setConnected(false); // the console refuses requests for a moment
     component->Send(u8(chat), u8("primeira"));
     ASSERT_TRUE(waitUntil([this] { return component->WaitingSends() == 1; }, 2000));
-    // The page is back, but before the held one is released a later one falls due.
-    notify(TTypeHeader::Th_Connected);
-    notify(TTypeHeader::Th_Initializing);
+    console->setConnected(true);
     component->Send(u8(chat), u8("segunda"));
     component->Send(u8(group), u8("outro chat"));
+    ASSERT_TRUE(waitUntil([this] { return !log->scripts.filter(u8("reportSend")).isEmpty(); }, 2000));
+    letRun(100);
+    EXPECT_EQ(unwrapped(log->scripts.filter(u8("reportSend"))),
+              scriptsOf([](TScriptRequests& r) { r.Send(G, u8("outro chat")); }));
+    EXPECT_EQ(component->WaitingSends(), 2);
+    notify(TTypeHeader::Th_Connecting);
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
     ASSERT_TRUE(waitUntil([this] { return log->scripts.filter(u8("reportSend")).size() == 3; }, 3000));
-    const QStringList sends = log->scripts.filter(u8("reportSend"));
-    EXPECT_TRUE(sends.filter(u8("primeira")).size() == 1 && sends.indexOf(sends.filter(u8("primeira"))[0]) <
-                                                                sends.indexOf(sends.filter(u8("segunda"))[0]))
-        << sends.join(u8("\n")).toStdString();
+    EXPECT_EQ(unwrapped(log->scripts.filter(u8("reportSend"))), scriptsOf([](TScriptRequests& r) {
+                  r.Send(G, u8("outro chat"));
+                  r.Send(N, u8("primeira"));
+                  r.Send(N, u8("segunda"));
+              }));
 }
 
 // Sends released after a reload are planned again: with pacing each shows "typing..." before it goes.
