@@ -13,7 +13,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 class IConsole;
