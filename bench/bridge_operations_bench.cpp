@@ -1,6 +1,7 @@
 // The bridge component's operations against a console that only counts: what a send costs its caller on
-// another thread, how fast the GUI thread hands operations to the console, how long the GUI thread is ever
-// held meanwhile, and how long one chat's 200 sends take with the random delay while keeping their order.
+// another thread, how fast the send queue hands messages to the page, how long the GUI thread is ever held
+// meanwhile, how many state changes the queue announced per message, and how long one chat's 200 sends take
+// with the random delay while keeping their order. The page is marked ready first, as after a login.
 #include "bridge/common/TDialogs.h"
 #include "bridge/component/IConsole.h"
 #include "bridge/component/ZEzuved.h"
@@ -47,9 +48,17 @@ public:
     TScriptRequests& Requests() override { return FRequests; }
     std::shared_ptr<const TChatList> ChatList() const override { return nullptr; }
     void ExecuteJS(const QString& PScript, TRunMode, const QString&, int) override { FScripts << PScript; }
-    void ReleaseConnection() override {}
+    // The page has taken the first requests after the injection: the script is initialised.
+    void ReleaseConnection() override {
+        if (FComponent)
+            QTimer::singleShot(0, FComponent, [component = FComponent] {
+                component->Int_OnNotificationCenter(TTypeHeader::Th_Initialized, QString(), nullptr);
+            });
+    }
+    void setComponent(ZEzuved* component) { FComponent = component; }
 
 private:
+    ZEzuved* FComponent = nullptr;
     QStringList& FScripts;
     TScriptRequests FRequests{*this};
 };
@@ -84,11 +93,29 @@ int main(int argc, char** argv) {
     runtime.StartMainProcess({QStringLiteral("chatbotbrivo")});
     ZEzuved component(runtime);
     QStringList scripts;
-    component.setConsoleFactory([&scripts] { return std::make_unique<CountingConsole>(scripts); });
+    component.setConsoleFactory([&scripts, &component] {
+        auto console = std::make_unique<CountingConsole>(scripts);
+        console->setComponent(&component);
+        return console;
+    });
     if (!component.ConsolePronto()) {
         std::fprintf(stderr, "no console\n");
         return 1;
     }
+    component.Int_OnNotificationCenter(TTypeHeader::Th_Connected, QString(), nullptr);
+    component.Int_OnNotificationCenter(TTypeHeader::Th_Initializing, QString(), nullptr);
+    QElapsedTimer login;
+    login.start();
+    runUntil([&] { return component.Authenticated() || login.elapsed() > 10000; });
+    if (!component.Authenticated()) {
+        std::fprintf(stderr, "the page never became ready\n");
+        return 1;
+    }
+    scripts.clear();
+    qint64 changes = 0;
+    QObject counting; // gone before `changes`: the component's last signals at its end find no one
+    QObject::connect(&component, &ZEzuvedOperations::OutgoingChanged, &counting,
+                     [&changes](const TOutgoingMessage&) { ++changes; });
 
     // 1. A burst of sends from the bot's thread, no random delay.
     component.Config().setAutoDelay(0);
@@ -112,6 +139,9 @@ int main(int argc, char** argv) {
     std::printf("send, %d calls until the console had them all: %lld ms, %.0f sends/s\n", burst,
                 static_cast<long long>(burstMs), burst * 1000.0 / std::max<qint64>(burstMs, 1));
     std::printf("longest hold of the GUI thread meanwhile: %lld ms\n", static_cast<long long>(longestBurst));
+    std::printf("state changes announced: %.2f per message (planned, in the page); %d messages in the queue "
+                "awaiting the page's answer\n",
+                static_cast<double>(changes) / burst, component.QueuedSends());
 
     // 2. One chat's 200 sends with AutoDelay 1000 (the random delay), in order.
     component.Config().setAutoDelay(1000);

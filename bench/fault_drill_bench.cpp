@@ -747,7 +747,7 @@ void Treino::contar() {
     db.close();
     if (!db.open())
         std::printf("the drill's own connection: %s\n", qPrintable(db.lastError().text()));
-    int vendas = 0, codigos = 0, vendasDuplicadas = 0, codigosDuplicados = 0, perdidos = 0;
+    int vendas = 0, codigos = 0, vendasDuplicadas = 0, codigosDuplicados = 0, perdidos = 0, semCodigo = 0;
     for (const QString& orderId : pagos) {
         QSqlQuery q(db);
         q.prepare(
@@ -778,6 +778,7 @@ void Treino::contar() {
         if (nCodigos > 1)
             std::printf("duplicate code: order %s (pedido %d, chat %s): %d copies\n", qPrintable(orderId),
                         pedido, qPrintable(chat), static_cast<int>(nCodigos));
+        semCodigo += nCodigos == 0;
         if (nVendas == 0 || nCodigos == 0) {
             ++perdidos;
             std::printf("lost: order %s (pedido %d, chat %s): %d sales, %d codes\n", qPrintable(orderId),
@@ -788,6 +789,8 @@ void Treino::contar() {
                 "duplicate codes %d, lost payments %d, refunded by our own withdrawal %d\n",
                 static_cast<long long>(pagos.size()), vendas, codigos, vendasDuplicadas, codigosDuplicados,
                 perdidos, estornados);
+    std::printf("entrance codes delivered twice %d, never delivered %d (aim: 0 and 0)\n", codigosDuplicados,
+                semCodigo);
     std::printf("customers: %d bought, %d gave up\n", compras, desistencias);
     std::fflush(stdout);
 }

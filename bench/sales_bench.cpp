@@ -8,7 +8,7 @@
 // programs apart) at each milestone of purchases.
 //
 //   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--compras-por-cliente 10]
-//               [--inatividade 10000] [--pix-intervalo 500] [--pix-espacamento 1]
+//               [--inatividade 10000] [--pix-intervalo 500] [--pix-espacamento 1] [--envio-humano]
 //
 // Build in Release. The payment polling periods default to fast values so thousands of purchases finish in
 // reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing. What bounds
@@ -78,6 +78,7 @@ struct Opcoes {
     int inatividadeMs = 10000;
     int pixIntervaloMs = 500;
     int pixEspacamentoMs = 1;
+    bool envioHumano = false; // the club's human pacing, its keys at their defaults
 };
 
 // Resident memory in kB of a process, from the kernel's own figures; 0 when unknown.
@@ -154,6 +155,7 @@ public:
         std::vector<qint64> latencias;        // ms from a customer's message to the bot's expected reply
         std::vector<qint64> primeiraResposta; // the greeting, which includes any wait for a free slot
         std::vector<qint64> aprovacoes;       // from payment to the entrance code
+        std::vector<qint64> primeiraMensagem; // from a customer's message to the bot's first message after it
         int compras = 0;
         int desistencias = 0;
     };
@@ -186,8 +188,9 @@ private:
     struct Cliente {
         QString telefone;
         int passo = 0;
-        qint64 enviadoEm = 0; // ms since the epoch
-        qint64 aceitoEm = 0;  // when the simulator answered for the last message (0: not yet)
+        qint64 enviadoEm = 0;     // ms since the epoch
+        qint64 aceitoEm = 0;      // when the simulator answered for the last message (0: not yet)
+        bool semResposta = false; // no bot message since the customer's last one
         qint64 pagoEm = 0;
         int semente = 0;
         int compras = 0;
@@ -242,6 +245,7 @@ private:
             mensagem = c.compras > 0 ? u"oi"_s : CpfValido(c.semente);
         c.enviadoEm = QDateTime::currentMSecsSinceEpoch();
         c.aceitoEm = 0;
+        c.semResposta = true;
         QNetworkReply* resposta = post(FSim, u"/api/cliente/mensagem"_s,
                                        QJsonObject{{u"telefone"_s, c.telefone},
                                                    {u"nome"_s, QStringLiteral("Bench %1").arg(c.semente)},
@@ -295,6 +299,10 @@ private:
         if (it == FClientes.end())
             return;
         Cliente& c = it.value();
+        if (c.semResposta && quando >= c.enviadoEm && c.passo > 0 && c.passo < Roteiro().size()) {
+            FResultado.primeiraMensagem.push_back(quando - c.enviadoEm);
+            c.semResposta = false;
+        }
         if (c.passo >= Roteiro().size()) {
             if (!texto.contains(u"[CPF: "_s))
                 return;
@@ -391,7 +399,9 @@ bool LerOpcoes(Opcoes& opcoes) {
                                        u"500"_s);
     const QCommandLineOption espacamento(u"pix-espacamento"_s, u"pause between status requests (ms)"_s,
                                          u"ms"_s, u"1"_s);
-    parser.addOptions({clientes, compras, marcos, porCliente, inatividade, intervalo, espacamento});
+    const QCommandLineOption humano(u"envio-humano"_s,
+                                    u"the club's human pacing on (its keys at their defaults)"_s);
+    parser.addOptions({clientes, compras, marcos, porCliente, inatividade, intervalo, espacamento, humano});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return false;
@@ -410,6 +420,7 @@ bool LerOpcoes(Opcoes& opcoes) {
     opcoes.inatividadeMs = parser.value(inatividade).toInt();
     opcoes.pixIntervaloMs = parser.value(intervalo).toInt();
     opcoes.pixEspacamentoMs = parser.value(espacamento).toInt();
+    opcoes.envioHumano = parser.isSet(humano);
     return opcoes.clientes > 0 && opcoes.compras > 0 && opcoes.comprasPorCliente > 0;
 }
 
@@ -427,8 +438,8 @@ void EscreverPasta(const QString& pasta, TestDatabase& banco, const QUrl& psp, c
     erp.WriteInteger(u"CHATBOT"_s, u"TEMPO INATIVIDADE"_s, opcoes.inatividadeMs);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX INTERVALO"_s, opcoes.pixIntervaloMs);
     erp.WriteInteger(u"CHATBOT"_s, u"PIX ESPACAMENTO"_s, opcoes.pixEspacamentoMs);
-    // The program's own speed: messages go out at once, without the person-like pacing.
-    erp.WriteString(u"CHATBOT"_s, u"ENVIO HUMANO"_s, u"N"_s);
+    // The program's default sends at once; --envio-humano measures the club's pacing at its defaults.
+    erp.WriteString(u"CHATBOT"_s, u"ENVIO HUMANO"_s, opcoes.envioHumano ? u"S"_s : u"N"_s);
     TIniFile(QDir(pasta).filePath(u"ConfZEzuved.ini"_s))
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, whatsapp.toString());
 }
@@ -559,6 +570,10 @@ int Executar(const Opcoes& opcoes) {
     std::printf("reply latency: median %lld ms, p99 %lld ms (%zu replies)\n",
                 static_cast<long long>(Percentil(r.latencias, 0.5)),
                 static_cast<long long>(Percentil(r.latencias, 0.99)), r.latencias.size());
+    std::printf("first bot message after a customer's message (conversation under way): median %lld ms, p99 "
+                "%lld ms\n",
+                static_cast<long long>(Percentil(r.primeiraMensagem, 0.5)),
+                static_cast<long long>(Percentil(r.primeiraMensagem, 0.99)));
     std::printf("first reply (includes waiting for a free slot): median %lld ms, p99 %lld ms\n",
                 static_cast<long long>(Percentil(r.primeiraResposta, 0.5)),
                 static_cast<long long>(Percentil(r.primeiraResposta, 0.99)));

@@ -66,7 +66,9 @@ TCobrancaPix::TCobrancaPix(TBotDAO& dao, IBridgeOperations& bridge, IMensageiro&
                            const TPixConfig& config, const QString& pastaPrograma, QObject* parent)
     : QObject(parent), FDao(dao), FBridge(bridge), FMensageiro(mensageiro), FConfig(config),
       FPastaPrograma(pastaPrograma), FConexao1(new TShipayCliente(config, this)),
-      FConexao2(new TShipayCliente(config, this)) {
+      FConexao2(new TShipayCliente(config, this)), FEntregas(TEntregasPix::NomeArquivo(pastaPrograma)) {
+    // What an earlier run left undelivered; the passes send it (or find it was delivered).
+    FEntregas.Ler(FCobrancasPorConfirmar, FCodigos);
     FTimer.setInterval(FConfig.intervaloConsultaMs);
     connect(&FTimer, &QTimer::timeout, this, &TCobrancaPix::tmConsultarPagtoTimer);
     // The credentials follow the account row: when the database came late, the first connection loads it.
@@ -426,52 +428,85 @@ bool TCobrancaPix::registrarAprovacao(const QString& orderId, const QString& cha
 
 void TCobrancaPix::enviarPagamentoRegistrado(const QString& orderId, const QString& chatId,
                                              const QString& pedido, const QString& cpf) {
+    // A payment this program recorded keeps its own text (enviarCodigo keeps it); only another writer's
+    // payment gets that writer's text.
     enviarCodigo(orderId, chatId, pedido, mensagemAprovacao(false, cpf, pedido));
 }
 
 // The code is marked sent only when WhatsApp confirms it; otherwise the order stays due and the next pass
-// sends it again. One send per order at a time, so a pass while WhatsApp is away adds no copies.
+// sends it again, with the same text. What WhatsApp confirmed is written down before the database mark, and
+// the id WhatsApp gave the message as soon as it is known, so that after a restart the code is neither lost
+// nor sent twice: a copy goes out only when the chat does not hold the first one.
 void TCobrancaPix::enviarCodigo(const QString& orderId, const QString& chatId, const QString& pedido,
                                 const QString& mensagem) {
-    // Confirmed already: a pass that listed the order before the confirmation came, or a mark the database
-    // refused. Only the mark may still be due, never a second copy.
-    if (const auto confirmado = FCodigosConfirmados.constFind(orderId);
-        confirmado != FCodigosConfirmados.cend()) {
-        if (!confirmado.value())
-            marcarCodigoEnviado(orderId, pedido);
+    auto it = FCodigos.find(orderId);
+    if (it == FCodigos.end())
+        it = FCodigos.insert(orderId, {chatId, pedido, mensagem, {}, false, false, false});
+    if (it->marcado)
+        return; // a pass that listed the order before the mark
+    if (it->confirmado) {
+        // Confirmed already: a pass that listed the order before the confirmation came, or a mark the
+        // database refused. Only the mark may still be due, never a second copy.
+        marcarCodigoEnviado(orderId, pedido);
         return;
     }
-    if (FCodigosEmEnvio.contains(orderId))
+    if (it->emEnvio)
         return;
-    FCodigosEmEnvio.insert(orderId);
+    it->emEnvio = true;
+    gravarEntregas();
+    const TCodigoEntrega codigo = *it;
     try {
-        FBridge.SendConfirmed(chatId, mensagem, this, [this, orderId, pedido](const TSendOutcome& resultado) {
-            FCodigosEmEnvio.remove(orderId);
-            if (!resultado.Sent) {
-                avisar(QStringLiteral(
-                           u"C\u00F3digo de entrada do pedido %1 n\u00E3o enviado (%2); nova tentativa "
-                           u"na pr\u00F3xima consulta")
-                           .arg(pedido, resultado.Reason));
-                return;
-            }
-            FCodigosConfirmados.insert(orderId, false);
-            marcarCodigoEnviado(orderId, pedido);
-        });
+        FBridge.SendTracked(codigo.chatId, codigo.texto, codigo.id, this,
+                            [this, orderId](const TOutgoingMessage& m) { codigoEnviado(orderId, m); });
     } catch (const std::exception& e) {
-        FCodigosEmEnvio.remove(orderId);
+        if (const auto achado = FCodigos.find(orderId); achado != FCodigos.end())
+            achado->emEnvio = false;
         avisar(QStringLiteral(u"C\u00F3digo de entrada do pedido %1 n\u00E3o enviado: %2")
                    .arg(pedido, erroDe(e)));
     }
 }
 
+void TCobrancaPix::codigoEnviado(const QString& orderId, const TOutgoingMessage& mensagem) {
+    const auto it = FCodigos.find(orderId);
+    if (it == FCodigos.end())
+        return;
+    if (!mensagem.MessageId.isEmpty() && mensagem.MessageId != it->id) {
+        it->id = mensagem.MessageId;
+        gravarEntregas();
+    }
+    if (!mensagem.Ended)
+        return;
+    it->emEnvio = false;
+    if (mensagem.State != TOutgoingState::Os_Confirmed) {
+        if (mensagem.State == TOutgoingState::Os_Failed)
+            it->id.clear(); // the client never sent it: nothing to ask for
+        gravarEntregas();
+        avisar(QStringLiteral(u"C\u00F3digo de entrada do pedido %1 n\u00E3o enviado (%2); nova tentativa "
+                              u"na pr\u00F3xima consulta")
+                   .arg(it->pedido, mensagem.Reason));
+        return;
+    }
+    it->confirmado = true;
+    gravarEntregas();
+    marcarCodigoEnviado(orderId, it->pedido);
+}
+
 void TCobrancaPix::marcarCodigoEnviado(const QString& orderId, const QString& pedido) {
     try {
         FDao.MarcaPagamentoEnviado(orderId);
-        FCodigosConfirmados.insert(orderId, true);
+        if (const auto it = FCodigos.find(orderId); it != FCodigos.end())
+            it->marcado = true;
+        gravarEntregas();
     } catch (const std::exception& e) {
         avisar(QStringLiteral(u"C\u00F3digo de entrada do pedido %1 enviado, mas n\u00E3o marcado: %2")
                    .arg(pedido, erroDe(e)));
     }
+}
+
+void TCobrancaPix::gravarEntregas() {
+    if (!FEntregas.Gravar(FCobrancasPorConfirmar, FCodigos))
+        avisar(QStringLiteral(u"As entregas PIX pendentes n\u00E3o puderam ser gravadas em %1")
+                   .arg(TEntregasPix::NomeArquivo(FPastaPrograma)));
 }
 
 void TCobrancaPix::removerPedido(const QString& orderId) {
@@ -494,6 +529,7 @@ void TCobrancaPix::enviarMensagemCobranca(TBotConversa& conversa, int pedido, qs
     const quint64 rodada = it->rodada;
     const QString texto = it->textos.at(indice);
     ++it->emEnvio;
+    gravarEntregas(); // written before the send: a restart then still knows the charge is due
     try {
         FMensageiro.EnviarMensagemConfirmada(conversa, Etapas::Inicio, texto, this,
                                              confirmacaoCobranca(pedido, indice, rodada));
@@ -503,25 +539,58 @@ void TCobrancaPix::enviarMensagemCobranca(TBotConversa& conversa, int pedido, qs
     }
 }
 
+// The dialogue's send path tells only the outcome: the id comes with it (also when the program closed while
+// the message was in the page).
 TSendDone TCobrancaPix::confirmacaoCobranca(int pedido, qsizetype indice, quint64 rodada) {
     return [this, pedido, indice, rodada](const TSendOutcome& resultado) {
-        const auto it = FCobrancasPorConfirmar.find(pedido);
-        if (it == FCobrancasPorConfirmar.end() || it->rodada != rodada)
-            return;
-        --it->emEnvio;
-        if (!resultado.Sent) {
-            avisar(QStringLiteral(u"Cobran\u00E7a PIX do pedido %1 n\u00E3o enviada (%2); nova tentativa na "
-                                  u"pr\u00F3xima consulta")
-                       .arg(pedido)
-                       .arg(resultado.Reason));
-            return;
-        }
-        it->confirmadas[indice] = true;
-        if (!it->confirmadas.contains(false))
-            FCobrancasPorConfirmar.erase(it);
+        TOutgoingMessage mensagem;
+        mensagem.State = resultado.Sent      ? TOutgoingState::Os_Confirmed
+                         : resultado.Unclear ? TOutgoingState::Os_Unclear
+                                             : TOutgoingState::Os_Failed;
+        mensagem.MessageId = resultado.MessageId;
+        mensagem.Reason = resultado.Reason;
+        mensagem.Ended = true;
+        cobrancaEnviada(pedido, indice, rodada, mensagem);
     };
 }
 
+TSendProgress TCobrancaPix::progressoCobranca(int pedido, qsizetype indice, quint64 rodada) {
+    return [this, pedido, indice, rodada](const TOutgoingMessage& mensagem) {
+        cobrancaEnviada(pedido, indice, rodada, mensagem);
+    };
+}
+
+void TCobrancaPix::cobrancaEnviada(int pedido, qsizetype indice, quint64 rodada,
+                                   const TOutgoingMessage& mensagem) {
+    const auto it = FCobrancasPorConfirmar.find(pedido);
+    if (it == FCobrancasPorConfirmar.end() || it->rodada != rodada)
+        return;
+    if (!mensagem.MessageId.isEmpty() && it->ids.value(indice) != mensagem.MessageId) {
+        it->ids[indice] = mensagem.MessageId;
+        gravarEntregas();
+    }
+    if (!mensagem.Ended)
+        return;
+    --it->emEnvio;
+    if (mensagem.State != TOutgoingState::Os_Confirmed) {
+        if (mensagem.State == TOutgoingState::Os_Failed)
+            it->ids[indice].clear();
+        gravarEntregas();
+        avisar(QStringLiteral(u"Cobran\u00E7a PIX do pedido %1 n\u00E3o enviada (%2); nova tentativa na "
+                              u"pr\u00F3xima consulta")
+                   .arg(pedido)
+                   .arg(mensagem.Reason));
+        return;
+    }
+    it->confirmadas[indice] = true;
+    // Confirmed only when every one of its messages is.
+    if (it->TodasConfirmadas())
+        FCobrancasPorConfirmar.erase(it);
+    gravarEntregas();
+}
+
+// From the first message not confirmed on, so the customer sees them in their order; a message whose id is
+// known is sent again only when its chat does not hold it.
 void TCobrancaPix::reenviarCobranca(int pedido) {
     auto it = FCobrancasPorConfirmar.find(pedido);
     if (it == FCobrancasPorConfirmar.end() || it->emEnvio > 0)
@@ -537,10 +606,12 @@ void TCobrancaPix::reenviarCobranca(int pedido) {
             return;
         it->confirmadas[i] = false;
         ++it->emEnvio;
+        const QString conhecido = it->ids.value(i);
         try {
-            FBridge.SendConfirmed(chatId, textos.at(i), this, confirmacaoCobranca(pedido, i, rodada));
+            FBridge.SendTracked(chatId, textos.at(i), conhecido, this, progressoCobranca(pedido, i, rodada));
         } catch (const std::exception& e) {
-            --it->emEnvio;
+            if (it = FCobrancasPorConfirmar.find(pedido); it != FCobrancasPorConfirmar.end())
+                --it->emEnvio;
             avisar(QStringLiteral(u"Cobran\u00E7a PIX do pedido %1 n\u00E3o enviada: %2")
                        .arg(pedido)
                        .arg(erroDe(e)));
@@ -554,16 +625,20 @@ void TCobrancaPix::esquecerCobrancasFechadas(const QList<TCobrancaAberta>& abert
     for (const TCobrancaAberta& linha : abertas)
         if (linha.pagamentoId.isEmpty())
             aPagar.insert(linha.pedido);
+    const qsizetype antes = FCobrancasPorConfirmar.size() + FCodigos.size();
     for (auto it = FCobrancasPorConfirmar.begin(); it != FCobrancasPorConfirmar.end();)
         it = aPagar.contains(it.key()) ? std::next(it) : FCobrancasPorConfirmar.erase(it);
     QSet<QString> listadas;
     for (const TCobrancaAberta& linha : abertas)
         listadas.insert(linha.orderId);
-    for (auto it = FCodigosConfirmados.begin(); it != FCodigosConfirmados.end();)
-        it = listadas.contains(it.key()) ? std::next(it) : FCodigosConfirmados.erase(it);
+    for (auto it = FCodigos.begin(); it != FCodigos.end();)
+        it = listadas.contains(it.key()) || it->emEnvio ? std::next(it) : FCodigos.erase(it);
+    if (FCobrancasPorConfirmar.size() + FCodigos.size() != antes)
+        gravarEntregas();
 }
 
 void TCobrancaPix::esquecerCobranca(const QString& orderId) {
     for (auto it = FCobrancasPorConfirmar.begin(); it != FCobrancasPorConfirmar.end();)
         it = it->orderId == orderId ? FCobrancasPorConfirmar.erase(it) : std::next(it);
+    gravarEntregas();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "bot/ICobrancaPix.h"
+#include "bot/pix/TEntregasPix.h"
 #include "bot/pix/TPixConfig.h"
 #include "bot/pix/TShipayCliente.h"
+#include "bridge/common/TOutgoingMessage.h"
 #include "data/TCobrancaAberta.h"
 
 #include <QHash>
@@ -70,16 +72,6 @@ signals:
     void Aviso(const QString& texto);
 
 private:
-    // The charge's messages of one order until WhatsApp has confirmed every one of them.
-    struct TMensagensCobranca {
-        QString orderId;
-        QString chatId;
-        QStringList textos;
-        QList<bool> confirmadas;
-        int emEnvio = 0;    // sends of the current round still on their way
-        quint64 rodada = 0; // answers of an older round are ignored
-    };
-
     // A provider call about one charge; it runs `fim` when it is done, and the next call about that charge
     // starts only then.
     using Chamada = std::function<void(std::function<void()> fim)>;
@@ -101,6 +93,9 @@ private:
                         const QStringList& textos);
     void enviarMensagemCobranca(TBotConversa& conversa, int pedido, qsizetype indice);
     TSendDone confirmacaoCobranca(int pedido, qsizetype indice, quint64 rodada);
+    TSendProgress progressoCobranca(int pedido, qsizetype indice, quint64 rodada);
+    // What became of one charge message of the round: its id, confirmed, or on its way no more.
+    void cobrancaEnviada(int pedido, qsizetype indice, quint64 rodada, const TOutgoingMessage& mensagem);
     // From the first message not confirmed on, so the customer sees them in their order.
     void reenviarCobranca(int pedido);
     // Forgets the messages of orders the pass no longer lists, or whose payment is recorded.
@@ -120,7 +115,10 @@ private:
                                    const QString& cpf);
     void enviarCodigo(const QString& orderId, const QString& chatId, const QString& pedido,
                       const QString& mensagem);
+    void codigoEnviado(const QString& orderId, const TOutgoingMessage& mensagem);
     void marcarCodigoEnviado(const QString& orderId, const QString& pedido);
+    // Writes what is still to be delivered to the program's folder (before a send, after each change).
+    void gravarEntregas();
     void removerPedido(const QString& orderId);
     void avisar(const QString& texto);
 
@@ -138,8 +136,8 @@ private:
     bool FEmPassagem = false;
     bool FConsultasLigadas = false;
     QList<TCobrancaAberta> FLinhas;
-    QSet<QString> FCodigosEmEnvio;            // orders whose code is on its way
-    QHash<QString, bool> FCodigosConfirmados; // code confirmed by WhatsApp -> marked sent in the database
+    TEntregasPix FEntregas;
+    QHash<QString, TCodigoEntrega> FCodigos;               // by the provider's order id, until marked sent
     QHash<int, TMensagensCobranca> FCobrancasPorConfirmar; // by order number
     quint64 FRodada = 0;
     qsizetype FLinhaAtual = 0;

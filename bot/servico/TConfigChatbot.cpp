@@ -21,7 +21,8 @@ QUrl endereco(const TIniFile& ini, const QString& chave) {
 TSendPacing ritmoDeEnvio(const TIniFile& ini) {
     TSendPacing envio;
     const QString ligado = ini.ReadString(kSecao, QStringLiteral("ENVIO HUMANO")).trimmed().toUpper();
-    envio.enabled = ligado != QStringLiteral("N") && ligado != QStringLiteral("0");
+    // The club's program sends without a pause (Config.AutoDelay 0); the human pacing is the club's choice.
+    envio.enabled = ligado == QStringLiteral("S") || ligado == QStringLiteral("1");
     const auto ler = [&ini](const char* chave, int padrao) {
         return ini.ReadInteger(kSecao, QString::fromLatin1(chave), padrao);
     };

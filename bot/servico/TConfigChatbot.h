@@ -25,8 +25,8 @@ struct TConfigChatbot {
     // Payment polling: the pause between passes and between two status requests of a pass; 0: the defaults.
     int pixIntervaloMs = 0;
     int pixEspacamentoMs = 0;
-    // How messages go out: "typing..." before each reply, gaps, a cap per second (a bot that sends like a
-    // machine gets the number banned). "ENVIO HUMANO" N switches it off, e.g. for a rehearsal.
+    // How messages go out: at once by default; with "ENVIO HUMANO" S like a person ("typing..." before each
+    // reply, gaps within a chat, a guard against bursts over all chats).
     TSendPacing envio;
 
     // Reads the section from the given ERP.INI file.

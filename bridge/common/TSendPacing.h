@@ -14,8 +14,9 @@ struct TSendPacing {
     // The gap between two messages to one chat is drawn from this range.
     int chatGapMinMs = 1000;
     int chatGapMaxMs = 2500;
-    // All chats together: at most this many messages in any second.
-    int sendsPerSecond = 1;
+    // All chats together: at most this many messages in any second. A guard against bursts, not a cap on a
+    // busy hour: twenty customers buying at once need several messages a second.
+    int sendsPerSecond = 10;
 
     // No pacing: messages go at once, without a typing state.
     static TSendPacing Off() {

@@ -20,7 +20,22 @@ void TSendPacer::setPacing(const TSendPacing& pacing) {
 
 void TSendPacer::Reset() {
     FLastSend.clear();
-    FAnySent = false;
+    FPlanned.clear();
+}
+
+// The earliest time from `wanted` on that keeps every two messages of the account the cap's spacing apart.
+// Messages of other chats planned later than this one do not push it back: a chat whose reply is due soon
+// goes into a gap, so the cap only guards against bursts and never queues the chats behind each other.
+TSendPacer::Clock::time_point TSendPacer::freeSlot(Clock::time_point wanted, Clock::time_point now) {
+    // Rounded up, so that no second ever holds one message more than the cap.
+    const milliseconds spacing((1000 + FPacing.sendsPerSecond - 1) / FPacing.sendsPerSecond);
+    FPlanned.erase(FPlanned.begin(), FPlanned.lower_bound(now - spacing));
+    Clock::time_point at = wanted;
+    for (auto near = FPlanned.upper_bound(at - spacing); near != FPlanned.end() && *near < at + spacing;
+         near = FPlanned.upper_bound(at - spacing))
+        at = *near + spacing;
+    FPlanned.insert(at);
+    return at;
 }
 
 milliseconds TSendPacer::BaseTypingTime(qsizetype textLength) const {
@@ -69,14 +84,8 @@ TSendPacer::Plan TSendPacer::Next(const QString& chat, qsizetype textLength, mil
     if (last != FLastSend.end())
         sendAt = std::max({sendAt, last->second + typing,
                            last->second + between(FPacing.chatGapMinMs, FPacing.chatGapMaxMs)});
-    // Rounded up, so that no second ever holds one message more than the cap.
-    const int spacingMs = (1000 + FPacing.sendsPerSecond - 1) / FPacing.sendsPerSecond;
-    if (FAnySent)
-        sendAt = std::max(sendAt, FLastAny + milliseconds(spacingMs));
-
+    sendAt = freeSlot(sendAt, now);
     FLastSend[chat] = sendAt;
-    FLastAny = sendAt;
-    FAnySent = true;
     // The typing state shows for its time right before the message, however long the message waited.
     return {true, sendAt - typing, sendAt};
 }

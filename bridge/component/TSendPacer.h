@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <unordered_map>
 
 // Plans when each message goes out so that the account sends like a person (TSendPacing): when the chat
-// starts showing "typing..." and when the message is sent. Plans follow each other: a chat's next message
-// comes after its previous one plus a random gap, and all messages keep the cap per second. The clock and the
+// starts showing "typing..." and when the message is sent. Each chat is paced on its own, side by side with
+// the others: a chat's next message comes after its previous one plus a random gap, and all messages of the
+// account keep the cap per second between them without queueing one chat behind another. The clock and the
 // random source are given, so the plans can be checked without waiting. Not thread-safe: one thread plans.
 class TSendPacer {
 public:
@@ -46,11 +48,11 @@ private:
     std::chrono::milliseconds varied(std::chrono::milliseconds base);
     std::chrono::milliseconds between(int lowMs, int highMs);
     void forgetIdle(Clock::time_point now);
+    Clock::time_point freeSlot(Clock::time_point wanted, Clock::time_point now);
 
     TSendPacing FPacing;
     Now FNow;
     Random FRandom;
     std::unordered_map<QString, Clock::time_point> FLastSend;
-    Clock::time_point FLastAny{};
-    bool FAnySent = false;
+    std::set<Clock::time_point> FPlanned; // the account's planned messages, from a moment ago on
 };

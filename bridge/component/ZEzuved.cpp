@@ -343,7 +343,11 @@ QString ZEzuved::StatusToStr(TStatusType status) {
 // ---- dispatch
 
 void ZEzuved::setStatus(TStatusType value) {
+    const bool wasReady = Authenticated();
     FStatus = value;
+    // The page's sends are its own business until it leaves the ready state; then the queue takes over.
+    if (wasReady && !Authenticated())
+        PageLeft();
 }
 
 void ZEzuved::statusEvent() {
@@ -574,7 +578,7 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
         {T::Th_SendOutcome,
          [](ZEzuved& self, const N& note) {
              if (const auto record = note.as<TSendOutcomeClass>())
-                 self.SendOutcomeArrived(record->token, {record->sent, record->id, record->reason});
+                 self.SendOutcomeArrived(*record);
          }},
     }};
     constexpr auto inOrder = [] {

@@ -6,6 +6,7 @@
 #include "bridge/component/ZEzuvedAdjusteNumber.h"
 #include "bridge/records/TChatList.h"
 #include "bridge/records/TContactClass.h"
+#include "bridge/records/TSendOutcomeClass.h"
 #include "bridge/script/ScriptPlaceholders.h"
 #include "bridge/script/TScriptRequests.h"
 #include "bridge/texts/TTranslatorInject.h"
@@ -57,7 +58,15 @@ QString base64Lines(const QByteArray& bytes) {
 
 ZEzuvedOperations::ZEzuvedOperations(QObject* owner)
     : QObject(owner), FDelaySource([](int bound) { return QRandomGenerator::global()->bounded(bound); }),
-      FScheduler(this) {}
+      FScheduler(this),
+      FQueue([this] { return OperationsRefused() ? nullptr : OperationConsole(); },
+             [this] { return !OperationsRefused() && OperationConsole() && OperationPageReady(); }, this) {
+    connect(&FQueue, &TSendQueue::MessageChanged, this, &ZEzuvedOperations::OutgoingChanged);
+    connect(&FQueue, &TSendQueue::HeldChanged, this, [this](int held) {
+        FWaitingSends = held;
+        emit WaitingSendsChanged(held);
+    });
+}
 
 std::chrono::milliseconds ZEzuvedOperations::drawDelay() const {
     const int bound = OperationAutoDelay();
@@ -105,37 +114,6 @@ void ZEzuvedOperations::deferred(const QString& chat, Delay delay, ConsoleCalls 
         Qt::QueuedConnection);
 }
 
-void ZEzuvedOperations::paced(const QString& chat, qsizetype textLength, bool markRead, ConsoleCalls calls) {
-    const std::chrono::milliseconds delay = drawDelay();
-    QMetaObject::invokeMethod(
-        this,
-        [this, chat, textLength, markRead, delay, calls = std::move(calls)]() mutable {
-            if (!OperationsAllowed())
-                return;
-            const TSendPacer::Plan plan = FPacer.Next(chat, textLength, delay);
-            // The read mark comes first, then the typing state; the chat's scheduler keeps that order.
-            if (plan.typing)
-                FScheduler.Schedule(chat, plan.typingFrom, [this, chat, markRead] {
-                    runSilently([&](IConsole& console) {
-                        if (markRead)
-                            console.Requests().ReadMessages(chat);
-                        console.Requests().SendTyping(chat);
-                    });
-                });
-            FScheduler.Schedule(chat, plan.sendAt,
-                                [this, chat, markRead, typing = plan.typing, calls = std::move(calls)] {
-                                    runSilently([&](IConsole& console) {
-                                        if (typing)
-                                            console.Requests().SendPaused(chat);
-                                        else if (markRead)
-                                            console.Requests().ReadMessages(chat);
-                                        calls(console);
-                                    });
-                                });
-        },
-        Qt::QueuedConnection);
-}
-
 void ZEzuvedOperations::immediate(ConsoleCalls calls) {
     if (onOwnThread()) {
         if (IConsole* console = OperationConsole())
@@ -165,190 +143,118 @@ void ZEzuvedOperations::Send(const QString& PNumberPhone, const QString& PMessag
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PMessage, number))
         return;
-    deferredSend(number, PMessage.size(),
-                 [number, PMessage, PEtapa](IConsole& console) {
-                     TScriptRequests& requests = console.Requests();
-                     requests.Send(number, PMessage);
-                     if (!PEtapa.isEmpty())
-                         requests.ReadMessagesAndDelete(number);
-                 },
-                 {});
+    enqueue(outgoing(number, TOutgoingKind::Ok_Text, PMessage), true,
+            [number, PMessage, PEtapa](TScriptRequests& requests) {
+                requests.Send(number, PMessage);
+                if (!PEtapa.isEmpty())
+                    requests.ReadMessagesAndDelete(number);
+            });
 }
 
 void ZEzuvedOperations::SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
                                       TSendDone PDone) {
-    const QPointer<QObject> context(PContext);
-    const bool hasContext = PContext != nullptr;
-    const Refused refused = [context, hasContext, PDone](const QString& reason) {
-        deliver(context, hasContext, PDone, {false, QString(), reason});
-    };
+    SendTracked(PNumberPhone, PMessage, QString(), PContext,
+                [done = std::move(PDone)](const TOutgoingMessage& m) {
+                    if (m.Ended && done)
+                        done({m.State == TOutgoingState::Os_Confirmed, m.MessageId, m.Reason,
+                              m.State == TOutgoingState::Os_Unclear});
+                });
+}
+
+void ZEzuvedOperations::SendTracked(const QString& PNumberPhone, const QString& PMessage,
+                                    const QString& PKnownId, QObject* PContext, TSendProgress PProgress) {
+    Listener listener{QPointer<QObject>(PContext), PContext != nullptr, std::move(PProgress)};
+    TOutgoingMessage message = outgoing(PNumberPhone, TOutgoingKind::Ok_Text, PMessage);
+    message.MustReach = true;
+    message.MessageId = PKnownId;
     if (OperationsRefused()) {
-        refused(closingReason);
+        refuse(listener, std::move(message), closingReason);
         return;
     }
     QString number;
     try {
         if (!normalise(PNumberPhone, number) || !present(PMessage, number)) {
-            refused(number.contains(QLatin1Char('@')) ? InjectText(TTextKey::Text_NothingToSend)
-                                                      : InjectText(TTextKey::Text_InvalidNumber));
+            refuse(listener, std::move(message),
+                   number.contains(QLatin1Char('@')) ? InjectText(TTextKey::Text_NothingToSend)
+                                                     : InjectText(TTextKey::Text_InvalidNumber));
             return;
         }
     } catch (const EZEzuvedError& error) {
-        // The caller hears of it through the outcome, like of every other failed send.
-        refused(error.Message());
+        // The caller hears of it through the progress, like of every other failed send.
+        refuse(listener, std::move(message), error.Message());
         return;
     }
-    const QString token = QStringLiteral("s%1").arg(FNextToken.fetch_add(1));
-    deferredSend(
-        number, PMessage.size(),
-        [number, PMessage, token](IConsole& console) {
-            console.Requests().SendReported(number, PMessage, token);
-        },
-        refused,
-        [this, token, context, hasContext, PDone] { awaitOutcome(token, context, hasContext, PDone); });
+    message.Chat = number;
+    enqueue(
+        std::move(message), true,
+        [number, PMessage](TScriptRequests& requests) { requests.Send(number, PMessage); },
+        std::move(listener));
 }
 
-void ZEzuvedOperations::deliver(const QPointer<QObject>& context, bool hasContext, const TSendDone& done,
-                                const TSendOutcome& outcome) {
-    if (!done)
+TOutgoingMessage ZEzuvedOperations::outgoing(const QString& chat, TOutgoingKind kind, const QString& text) {
+    TOutgoingMessage message;
+    message.Chat = chat;
+    message.Kind = kind;
+    message.Text = text;
+    return message;
+}
+
+void ZEzuvedOperations::refuse(const Listener& listener, TOutgoingMessage message, const QString& reason) {
+    message.State = TOutgoingState::Os_Failed;
+    message.Reason = reason;
+    message.Ended = true;
+    if (!listener.progress)
         return;
-    if (!hasContext) {
-        done(outcome);
+    if (!listener.hasContext) {
+        listener.progress(message);
         return;
     }
-    if (QObject* target = context.data())
+    if (QObject* target = listener.context.data())
         QMetaObject::invokeMethod(
-            target, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+            target, [progress = listener.progress, message] { progress(message); }, Qt::QueuedConnection);
 }
 
-void ZEzuvedOperations::deferredSend(const QString& chat, qsizetype textLength, ConsoleCalls calls,
-                                     Refused refused, std::function<void()> afterRun) {
+void ZEzuvedOperations::enqueue(TOutgoingMessage message, bool markRead, TSendQueue::Calls calls) {
+    enqueue(std::move(message), markRead, std::move(calls), Listener{});
+}
+
+void ZEzuvedOperations::enqueue(TOutgoingMessage message, bool markRead, TSendQueue::Calls calls,
+                                Listener listener) {
     const std::chrono::milliseconds delay = drawDelay();
     QMetaObject::invokeMethod(
         this,
-        [this, chat, textLength, delay, calls = std::move(calls), refused = std::move(refused),
-         afterRun = std::move(afterRun)]() mutable {
+        [this, message = std::move(message), markRead, delay, calls = std::move(calls),
+         listener = std::move(listener)]() mutable {
             if (OperationsRefused()) {
-                if (refused)
-                    refused(closingReason);
+                refuse(listener, std::move(message), closingReason);
                 return;
             }
-            const TSendPacer::Plan plan = FPacer.Next(chat, textLength, delay);
-            // The read mark goes before the reply: with the typing state when there is one, else with the
-            // send itself. A typing state lost to a reload leaves the mark to the send.
-            const auto marked = std::make_shared<bool>(false);
-            auto run = [this, chat, marked, typing = plan.typing, calls = std::move(calls),
-                        afterRun = std::move(afterRun)] {
-                IConsole* console = OperationConsole();
-                if (!console)
-                    throw EZEzuvedError(InjectText(TTextKey::Text_NotConnected));
-                TScriptRequests& requests = console->Requests();
-                if (!*marked)
-                    requests.ReadMessages(chat);
-                else if (typing)
-                    requests.SendPaused(chat);
-                *marked = true;
-                calls(*console);
-                if (afterRun)
-                    afterRun();
-            };
-            const std::optional<TSendWaitQueue::Id> id = FSends.Add(chat, std::move(run), refused);
-            if (!id) {
-                RaiseErroAndWarning(fullReason, chat);
-                if (refused)
-                    refused(fullReason);
-                return;
-            }
-            if (plan.typing)
-                FScheduler.Schedule(chat, plan.typingFrom, [this, chat, marked] {
-                    runSilently([&](IConsole& console) {
-                        if (!OperationPageReady())
-                            return;
-                        console.Requests().ReadMessages(chat);
-                        *marked = true;
-                        console.Requests().SendTyping(chat);
-                    });
-                });
-            FScheduler.Schedule(chat, plan.sendAt, [this, id = *id] { sendDue(id); });
+            if (FQueue.Full())
+                RaiseErroAndWarning(fullReason, message.Chat); // the operator hears of it; the sender too
+            FQueue.Add({std::move(message), markRead, std::move(calls), delay, std::move(listener.context),
+                        listener.hasContext, std::move(listener.progress)});
         },
         Qt::QueuedConnection);
 }
 
-void ZEzuvedOperations::sendDue(TSendWaitQueue::Id id) {
-    std::optional<TSendWaitQueue::Entry> entry =
-        FSends.Due(id, !OperationsRefused() && OperationConsole() && OperationPageReady());
-    if (entry && !runHeld(*entry))
-        FSends.Requeue({std::move(*entry)});
-    sendsChanged();
-}
-
-bool ZEzuvedOperations::runHeld(TSendWaitQueue::Entry& entry) {
-    try {
-        entry.run();
-        return true;
-    } catch (const std::exception&) {
-        // The page refused it (not connected, browser gone): it waits for the next ready page.
-        return false;
-    }
-}
-
 void ZEzuvedOperations::ReleaseWaitingSends() {
-    std::deque<TSendWaitQueue::Entry> waiting = FSends.TakeWaiting();
-    while (!waiting.empty()) {
-        if (OperationsRefused() || !OperationConsole() || !OperationPageReady() ||
-            !runHeld(waiting.front())) {
-            FSends.Requeue(std::move(waiting));
-            break;
-        }
-        waiting.pop_front();
-    }
-    sendsChanged();
+    FQueue.PageReady();
+}
+
+void ZEzuvedOperations::PageLeft() {
+    FQueue.PageLost();
 }
 
 void ZEzuvedOperations::DropPendingOperations() {
     FScheduler.Clear();
-    FPacer.Reset();
     if (OperationsRefused())
-        refuseHeldSends(closingReason);
+        FQueue.Close(closingReason);
     else
-        FSends.HoldScheduled();
-    sendsChanged();
+        FQueue.PageLost();
 }
 
-void ZEzuvedOperations::refuseHeldSends(const QString& reason) {
-    for (const TSendWaitQueue::Entry& entry : FSends.TakeAll())
-        if (entry.refused)
-            entry.refused(reason);
-    // Sends already in the page may never be answered now: they count as failed (a later pass sends again).
-    std::unordered_map<QString, PendingOutcome> outcomes = std::move(FOutcomes);
-    FOutcomes.clear();
-    for (const auto& [token, pending] : outcomes)
-        deliver(pending.context, pending.hasContext, pending.done, {false, QString(), reason});
-}
-
-void ZEzuvedOperations::sendsChanged() {
-    const int waiting = FSends.Waiting();
-    if (FWaitingSends.exchange(waiting) != waiting)
-        emit WaitingSendsChanged(waiting);
-}
-
-void ZEzuvedOperations::awaitOutcome(const QString& token, QPointer<QObject> context, bool hasContext,
-                                     TSendDone done) {
-    FOutcomes[token] = {std::move(context), hasContext, std::move(done)};
-    QTimer::singleShot(FSendOutcomeLimitMs, this, [this, token] {
-        SendOutcomeArrived(token, {false, QString(),
-                                   QStringLiteral(u"a p\u00E1gina n\u00E3o informou o envio em %1 s")
-                                       .arg(FSendOutcomeLimitMs / 1000.0)});
-    });
-}
-
-void ZEzuvedOperations::SendOutcomeArrived(const QString& PToken, const TSendOutcome& POutcome) {
-    const auto found = FOutcomes.find(PToken);
-    if (found == FOutcomes.end())
-        return; // already decided (a late answer after the time limit, or unknown)
-    const PendingOutcome pending = std::move(found->second);
-    FOutcomes.erase(found);
-    deliver(pending.context, pending.hasContext, pending.done, POutcome);
+void ZEzuvedOperations::SendOutcomeArrived(const TSendOutcomeClass& PAnswer) {
+    FQueue.Answer(PAnswer.token, PAnswer.stage, PAnswer.sent, PAnswer.id, PAnswer.reason);
 }
 
 bool ZEzuvedOperations::encodeFile(const QString& PFileName, const QString& number, QString& content) {
@@ -385,9 +291,10 @@ void ZEzuvedOperations::SendFile(const QString& PNumberPhone, const QString& PFi
     QString content;
     if (!normalise(PNumberPhone, number, sendFilePrefix) || !encodeFile(PFileName, number, content))
         return;
-    paced(number, PMessage.size(), true, [number, content, PFileName, PMessage](IConsole& console) {
-        console.Requests().SendBase64(content, number, PFileName, PMessage);
-    });
+    enqueue(outgoing(number, TOutgoingKind::Ok_File, PMessage), true,
+            [number, content, PFileName, PMessage](TScriptRequests& requests) {
+                requests.SendBase64(content, number, PFileName, PMessage);
+            });
 }
 
 void ZEzuvedOperations::SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
@@ -397,11 +304,10 @@ void ZEzuvedOperations::SendBase64(const QString& vBase64, const QString& vNum, 
     QString number;
     if (!normalise(vNum, number) || !present(vBase64, number))
         return;
-    deferredSend(number, vMess.size(),
-                 [number, vBase64, vFileName, vMess](IConsole& console) {
-                     console.Requests().SendBase64(vBase64, number, vFileName, vMess);
-                 },
-                 {});
+    enqueue(outgoing(number, TOutgoingKind::Ok_File, vMess), true,
+            [number, vBase64, vFileName, vMess](TScriptRequests& requests) {
+                requests.SendBase64(vBase64, number, vFileName, vMess);
+            });
 }
 
 void ZEzuvedOperations::SendLinkPreview(const QString& PNumberPhone, const QString& PVideoLink,
@@ -411,10 +317,10 @@ void ZEzuvedOperations::SendLinkPreview(const QString& PNumberPhone, const QStri
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PMessage, number) || !present(PVideoLink, PVideoLink))
         return;
-    paced(number, PMessage.size() + PVideoLink.size(), true,
-          [number, PVideoLink, PMessage](IConsole& console) {
-              console.Requests().SendLinkPreview(number, PVideoLink, PMessage);
-          });
+    enqueue(outgoing(number, TOutgoingKind::Ok_Link, PMessage + PVideoLink), true,
+            [number, PVideoLink, PMessage](TScriptRequests& requests) {
+                requests.SendLinkPreview(number, PVideoLink, PMessage);
+            });
 }
 
 void ZEzuvedOperations::SendLocation(const QString& PNumberPhone, const QString& PLat, const QString& PLng,
@@ -428,9 +334,10 @@ void ZEzuvedOperations::SendLocation(const QString& PNumberPhone, const QString&
         report(InjectText(TTextKey::Text_NothingToSend), PLat + PLng);
         return;
     }
-    paced(number, PMessage.size(), true, [number, PLat, PLng, PMessage](IConsole& console) {
-        console.Requests().SendLocation(number, PLat, PLng, PMessage);
-    });
+    enqueue(outgoing(number, TOutgoingKind::Ok_Location, PMessage), true,
+            [number, PLat, PLng, PMessage](TScriptRequests& requests) {
+                requests.SendLocation(number, PLat, PLng, PMessage);
+            });
 }
 
 void ZEzuvedOperations::SendContact(const QString& PNumberPhone, const QString& PNumber,
@@ -440,9 +347,10 @@ void ZEzuvedOperations::SendContact(const QString& PNumberPhone, const QString& 
     QString number;
     if (!normalise(PNumberPhone, number) || !present(PNumber, number))
         return;
-    paced(number, 0, false, [number, PNumber, PNameContact](IConsole& console) {
-        console.Requests().SendContact(number, PNumber, PNameContact);
-    });
+    enqueue(outgoing(number, TOutgoingKind::Ok_Contact, QString()), false,
+            [number, PNumber, PNameContact](TScriptRequests& requests) {
+                requests.SendContact(number, PNumber, PNameContact);
+            });
 }
 
 void ZEzuvedOperations::SendButtons(const QString& phoneNumber, const QString& titleText,
@@ -452,13 +360,12 @@ void ZEzuvedOperations::SendButtons(const QString& phoneNumber, const QString& t
     QString number;
     if (!normalise(phoneNumber, number) || !present(titleText, number))
         return;
-    const qsizetype length = titleText.size() + buttons.size() + footerText.size();
-    paced(number, length, true, [number, titleText, buttons, footerText, etapa](IConsole& console) {
-        TScriptRequests& requests = console.Requests();
-        requests.SendButtons(number, titleText, buttons, footerText, QString());
-        if (!etapa.isEmpty())
-            requests.ReadMessagesAndDelete(number);
-    });
+    enqueue(outgoing(number, TOutgoingKind::Ok_Buttons, titleText + buttons + footerText), true,
+            [number, titleText, buttons, footerText, etapa](TScriptRequests& requests) {
+                requests.SendButtons(number, titleText, buttons, footerText, QString());
+                if (!etapa.isEmpty())
+                    requests.ReadMessagesAndDelete(number);
+            });
 }
 
 void ZEzuvedOperations::SendButtonList(const QString& phoneNumber, const QString& titleText1,
@@ -473,14 +380,12 @@ void ZEzuvedOperations::SendButtonList(const QString& phoneNumber, const QString
         report(InjectText(TTextKey::Text_NothingToSend), number);
         return;
     }
-    const qsizetype length = titleText1.size() + titleText2.size() + options.size();
-    paced(number, length, true,
-          [number, titleText1, titleText2, titleButton, options, etapa](IConsole& console) {
-              TScriptRequests& requests = console.Requests();
-              requests.SendButtonList(number, titleText1, titleText2, titleButton, options, QString());
-              if (!etapa.isEmpty())
-                  requests.ReadMessagesAndDelete(number);
-          });
+    enqueue(outgoing(number, TOutgoingKind::Ok_List, titleText1 + titleText2 + options), true,
+            [number, titleText1, titleText2, titleButton, options, etapa](TScriptRequests& requests) {
+                requests.SendButtonList(number, titleText1, titleText2, titleButton, options, QString());
+                if (!etapa.isEmpty())
+                    requests.ReadMessagesAndDelete(number);
+            });
 }
 
 void ZEzuvedOperations::sendPool(const QString& PGroupID, const QString& PTitle, const QString& PSurvey) {
@@ -489,9 +394,9 @@ void ZEzuvedOperations::sendPool(const QString& PGroupID, const QString& PTitle,
     QString group;
     if (!normalise(PGroupID, group) || !present(PTitle, PTitle))
         return;
-    paced(group, PTitle.size() + PSurvey.size(), false, [group, PTitle, PSurvey](IConsole& console) {
-        console.Requests().SendPool(group, PTitle, PSurvey);
-    });
+    enqueue(
+        outgoing(group, TOutgoingKind::Ok_Poll, PTitle + PSurvey), false,
+        [group, PTitle, PSurvey](TScriptRequests& requests) { requests.SendPool(group, PTitle, PSurvey); });
 }
 
 void ZEzuvedOperations::createGroup(const QString& PGroupName, const QString& PParticipantNumber) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bridge/common/BridgeOperations.h"
+#include "bridge/common/TOutgoingMessage.h"
 #include "bridge/component/TChatScheduler.h"
-#include "bridge/component/TSendPacer.h"
-#include "bridge/component/TSendWaitQueue.h"
+#include "bridge/component/TSendQueue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,24 +13,27 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 class IConsole;
 class TChatClass;
 class TChatList;
 class TContactClass;
+class TSendOutcomeClass;
+class TScriptRequests;
 class ZEzuvedAdjusteNumber;
 
 // The bridge component's operations on chats, messages and groups. Any thread may call them; the caller
 // returns at once. Arguments are copied and checked on the caller's thread (a number the normaliser rejects
 // throws EZEzuvedError there, other bad arguments are reported through the component's OnErroAndWarning), and
-// the console calls run later on the component's (GUI) thread. Deferred operations wait a random 0 ..
-// Config.AutoDelay-1 ms on a timer; two operations for the same chat reach the page in the order they were
-// called. With no console, or once the component is closing, operations do nothing; except texts and files
-// sent to a chat (Send, SendConfirmed, SendBase64): while the page is not ready (loading, reloading,
-// injecting, disconnected) they wait, in call order per chat, and go out once the script is back. Only the
-// shutdown refuses them.
+// the console calls run later on the component's (GUI) thread. Every message to a chat goes through the one
+// send queue (TSendQueue): it is a value with a state (TOutgoingMessage), each change raised once by
+// OutgoingChanged; a chat's messages keep their call order. Config.AutoDelay above zero adds a random pause
+// of 0 .. AutoDelay-1 ms; the human pacing (setSendPacing) is off unless the club switches it on. With no
+// console, or once the component is closing, operations do nothing; except texts and files sent to a chat
+// (Send, SendConfirmed, SendTracked, SendBase64): while the page is not ready (loading, reloading,
+// injecting, disconnected) they are held, in call order per chat, and planned again once the script is back.
+// Only the shutdown refuses them.
 class ZEzuvedOperations : public QObject, public IBridgeOperations {
     Q_OBJECT
 public:
@@ -41,6 +44,8 @@ public:
               const QString& PEtapa = QString()) override;
     void SendConfirmed(const QString& PNumberPhone, const QString& PMessage, QObject* PContext,
                        TSendDone PDone) override;
+    void SendTracked(const QString& PNumberPhone, const QString& PMessage, const QString& PKnownId,
+                     QObject* PContext, TSendProgress PProgress) override;
     void SendFile(const QString& PNumberPhone, const QString& PFileName, const QString& PMessage);
     void SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                     const QString& vMess) override;
@@ -92,16 +97,20 @@ public:
 
     // Operations waiting for their delay.
     int PendingOperations() const { return FScheduler.Pending(); }
-    // Sends waiting for the page to be ready again (any thread).
+    // Sends held until the page is ready again (any thread).
     int WaitingSends() const { return FWaitingSends; }
-    // How long the page has to report a send's outcome before it counts as failed.
-    static constexpr int DefaultSendOutcomeLimitMs = 60000;
-    void setSendOutcomeLimitMs(int value) { FSendOutcomeLimitMs = value; }
+    // How long the page has to report a send's outcome before it counts as unclear.
+    static constexpr int DefaultSendOutcomeLimitMs = TSendQueue::DefaultOutcomeLimitMs;
+    void setSendOutcomeLimitMs(int value) { FQueue.setOutcomeLimitMs(value); }
+    // Messages beyond this many in the queue fail at once, and the operator is told.
+    void setSendLimit(int value) { FQueue.setLimit(value); }
+    // Messages in the queue (held, planned, in the page, unclear), on the component's thread.
+    int QueuedSends() const { return FQueue.Size(); }
 
     // Messages to chats go out like a person's (TSendPacing): "typing..." first, then the message, spaced.
     // Off by default. On the component's thread.
-    void setSendPacing(const TSendPacing& pacing) { FPacer.setPacing(pacing); }
-    const TSendPacing& SendPacing() const { return FPacer.Pacing(); }
+    void setSendPacing(const TSendPacing& pacing) { FQueue.setPacing(pacing); }
+    const TSendPacing& SendPacing() const { return FQueue.Pacing(); }
 
     // Where deferred operations draw their random delay: a whole number of ms in 0 .. bound-1, asked only
     // when Config.AutoDelay is above zero. Set it before any operation is called; it is called on callers'
@@ -110,8 +119,10 @@ public:
     void setDelaySource(DelaySource source) { FDelaySource = std::move(source); }
 
 signals:
-    // The count of sends waiting for the page changed (on the component's thread).
+    // The count of sends held for the page changed (on the component's thread).
     void WaitingSendsChanged(int count);
+    // A message to a chat changed its state (on the component's thread).
+    void OutgoingChanged(const TOutgoingMessage& message);
 
 protected:
     using ConsoleCalls = std::function<void(IConsole&)>;
@@ -129,13 +140,15 @@ protected:
     virtual bool OperationsRefused() const = 0;  // any thread: the component is shutting down
     virtual bool OperationPageReady() const = 0; // component's thread: the script is in and initialised
 
-    // Drops the operations still waiting for their delay. Sends among them wait for the next page, or fail
-    // when the component is shutting down.
+    // Drops the operations still waiting for their delay. Messages in the send queue are held for the next
+    // page (those in the page become unclear), or end when the component is shutting down.
     void DropPendingOperations();
-    // The page is ready again: the waiting sends go out, in call order.
+    // The page is ready again: held messages are planned, in call order.
     void ReleaseWaitingSends();
-    // The script's outcome of a reported send (Th_SendOutcome).
-    void SendOutcomeArrived(const QString& PToken, const TSendOutcome& POutcome);
+    // The page left its ready state (a reload, a lost connection).
+    void PageLeft();
+    // The script's answer about a reported send or a message lookup (Th_SendOutcome).
+    void SendOutcomeArrived(const TSendOutcomeClass& PAnswer);
 
 private:
     enum class Delay { Random, None };
@@ -147,38 +160,27 @@ private:
     bool normalise(const QString& PNumber, QString& number, const QString& errorPrefix = QString());
     bool present(const QString& value, const QString& infoAdc);
     void deferred(const QString& chat, Delay delay, ConsoleCalls calls);
-    // A message to a chat: the random delay, then the pacing; with markRead the chat is marked read first.
-    void paced(const QString& chat, qsizetype textLength, bool markRead, ConsoleCalls calls);
     void immediate(ConsoleCalls calls);
     void runSilently(const ConsoleCalls& calls);
     bool encodeFile(const QString& PFileName, const QString& number, QString& content);
     // The random delay of a deferred operation under the current Config.AutoDelay.
     std::chrono::milliseconds drawDelay() const;
 
-    // The sends' path: held until the page is ready, then run on the console.
-    using Refused = std::function<void(const QString& reason)>;
-    void deferredSend(const QString& chat, qsizetype textLength, ConsoleCalls calls, Refused refused,
-                      std::function<void()> afterRun = {});
-    void sendDue(TSendWaitQueue::Id id);
-    bool runHeld(TSendWaitQueue::Entry& entry);
-    void refuseHeldSends(const QString& reason);
-    void sendsChanged();
-    void awaitOutcome(const QString& token, QPointer<QObject> context, bool hasContext, TSendDone done);
-    static void deliver(const QPointer<QObject>& context, bool hasContext, const TSendDone& done,
-                        const TSendOutcome& outcome);
-
-    struct PendingOutcome {
+    // Who hears of a tracked message's changes.
+    struct Listener {
         QPointer<QObject> context;
         bool hasContext = false;
-        TSendDone done;
+        TSendProgress progress;
     };
+    static TOutgoingMessage outgoing(const QString& chat, TOutgoingKind kind, const QString& text);
+    // A message to a chat joins the send queue on the component's thread.
+    void enqueue(TOutgoingMessage message, bool markRead, TSendQueue::Calls calls);
+    void enqueue(TOutgoingMessage message, bool markRead, TSendQueue::Calls calls, Listener listener);
+    // A message refused before the queue: its listener hears it failed.
+    static void refuse(const Listener& listener, TOutgoingMessage message, const QString& reason);
 
     DelaySource FDelaySource;
     TChatScheduler FScheduler;
-    TSendPacer FPacer;
-    TSendWaitQueue FSends;
+    TSendQueue FQueue;
     std::atomic<int> FWaitingSends{0};
-    std::atomic<quint64> FNextToken{1};
-    int FSendOutcomeLimitMs = DefaultSendOutcomeLimitMs;
-    std::unordered_map<QString, PendingOutcome> FOutcomes;
 };

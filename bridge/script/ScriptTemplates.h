@@ -8,6 +8,9 @@ inline constexpr char16_t FrmConsole_JS_VAR_SendMsg[] =
 // Wraps a send request so that the script answers its outcome (SendOutcome) under the request's token.
 inline constexpr char16_t FrmConsole_JS_VAR_ReportSend[] =
     u"window.WAPI.reportSend(\"<#SEND_TOKEN#>\", function () { return <#SEND_REQUEST#>; })";
+// Whether a chat holds the message with this id (SendOutcome under the token: stage found, absent, unknown).
+inline constexpr char16_t FrmConsole_JS_VAR_FindMessage[] =
+    u"window.WAPI.findMessage(\"<#SEND_TOKEN#>\", \"<#MSG_PHONE#>\", \"<#MSG_ID#>\")";
 inline constexpr char16_t FrmConsole_JS_VAR_SendBase64[] =
     u"window.WAPI.sendImage(\"<#MSG_BASE64#>\",\"<#MSG_PHONE#>\", \"<#MSG_NOMEARQUIVO#>\", "
     u"\"<#MSG_CORPO#>\")";

@@ -43,7 +43,22 @@ QString build(const char16_t* tmpl, std::initializer_list<Fill> fills) {
 } // namespace
 
 void TScriptRequests::run(const QString& script, TRunMode mode) {
-    FRunner.ExecuteJS(script, mode, QStringLiteral("about:blank"), 0);
+    if (FReportToken.isEmpty()) {
+        FRunner.ExecuteJS(script, mode, QStringLiteral("about:blank"), 0);
+        return;
+    }
+    // Only the send itself is reported, not what follows it (a read mark, a deletion).
+    const QString token = std::exchange(FReportToken, QString());
+    FRunner.ExecuteJS(
+        build(FrmConsole_JS_VAR_ReportSend, {{"SEND_TOKEN", literal(token)}, {"SEND_REQUEST", script}}), mode,
+        QStringLiteral("about:blank"), 0);
+}
+
+void TScriptRequests::FindMessage(const QString& PNumber, const QString& PMessageId, const QString& PToken) {
+    run(build(FrmConsole_JS_VAR_FindMessage, {{"SEND_TOKEN", literal(PToken)},
+                                              {"MSG_PHONE", literal(PNumber)},
+                                              {"MSG_ID", literal(PMessageId)}}),
+        TRunMode::Direct);
 }
 
 void TScriptRequests::Send(const QString& PNumber, const QString& PText) {

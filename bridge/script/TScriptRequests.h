@@ -15,6 +15,21 @@ public:
     void Send(const QString& PNumber, const QString& PText);
     // Send, with the script answering the client's outcome under PToken (Th_SendOutcome).
     void SendReported(const QString& PNumber, const QString& PText, const QString& PToken);
+    // Runs `request` (one send of this class) so that the script answers its outcome under PToken: the id
+    // the client gave the message once it has one, then sent, failed or unclear (Th_SendOutcome).
+    template <typename Request> void Reported(const QString& PToken, Request&& request) {
+        FReportToken = PToken;
+        try {
+            request(*this);
+        } catch (...) {
+            FReportToken.clear();
+            throw;
+        }
+        FReportToken.clear();
+    }
+    // Asks the page whether the chat holds the message with this id; answered under PToken (Th_SendOutcome:
+    // stage found, absent, or unknown when the page cannot tell).
+    void FindMessage(const QString& PNumber, const QString& PMessageId, const QString& PToken);
     void SendBase64(const QString& PBase64, const QString& PNumber, const QString& PFileName,
                     const QString& PText);
     void SendButtons(const QString& PNumber, const QString& PTitle, const QString& PButtons,
@@ -82,4 +97,5 @@ private:
     bool FgettingChats = false;
     bool FgettingContact = false;
     bool FgettingGroups = false;
+    QString FReportToken; // the send being run is reported under it
 };

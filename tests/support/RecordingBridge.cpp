@@ -27,6 +27,58 @@ void RecordingBridge::SendBase64(const QString& vBase64, const QString& vNum, co
     entregar({Envio::Imagem, vNum, vMess, {}, vBase64, vFileName}, nullptr, {});
 }
 
+void RecordingBridge::progresso(QObject* contexto, const TSendProgress& progress,
+                                const TOutgoingMessage& mensagem) {
+    if (!progress)
+        return;
+    if (!contexto) {
+        progress(mensagem);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        contexto, [progress, mensagem] { progress(mensagem); }, Qt::QueuedConnection);
+}
+
+void RecordingBridge::SendTracked(const QString& PNumberPhone, const QString& PMessage,
+                                  const QString& PKnownId, QObject* PContext, TSendProgress PProgress) {
+    TOutgoingMessage mensagem;
+    mensagem.Chat = PNumberPhone;
+    mensagem.Text = PMessage;
+    mensagem.MustReach = true;
+    bool interrompido = false;
+    {
+        const QMutexLocker trava(&FMutex);
+        if (!PKnownId.isEmpty() && FNasConversas.contains(PKnownId)) {
+            mensagem.State = TOutgoingState::Os_Confirmed;
+            mensagem.MessageId = PKnownId;
+            mensagem.Ended = true;
+        } else if (FEntrega == Entrega::Interromper) {
+            Envio envio{Envio::Texto, PNumberPhone, PMessage, {}, {}, {}};
+            envio.thread = QThread::currentThread();
+            FEnvios.append(envio);
+            mensagem.State = TOutgoingState::Os_InPage;
+            mensagem.MessageId = QStringLiteral("true_%1_%2").arg(PNumberPhone).arg(FProximoId++);
+            FNasConversas.insert(mensagem.MessageId);
+            interrompido = true;
+        }
+    }
+    if (mensagem.Ended || interrompido) {
+        progresso(PContext, PProgress, mensagem);
+        return;
+    }
+    // Otherwise as a confirmed send, told as its last change.
+    SendConfirmed(PNumberPhone, PMessage, PContext,
+                  [mensagem, progress = std::move(PProgress)](const TSendOutcome& resultado) mutable {
+                      mensagem.State =
+                          resultado.Sent ? TOutgoingState::Os_Confirmed : TOutgoingState::Os_Failed;
+                      mensagem.MessageId = resultado.MessageId;
+                      mensagem.Reason = resultado.Reason;
+                      mensagem.Ended = true;
+                      if (progress)
+                          progress(mensagem);
+                  });
+}
+
 void RecordingBridge::responder(const Retido& retido, const TSendOutcome& resultado) {
     if (!retido.concluido)
         return;
@@ -54,6 +106,7 @@ void RecordingBridge::entregar(Envio envio, QObject* contexto, TSendDone conclui
         case Entrega::Enviar:
             FEnvios.append(retido.envio);
             resultado = {true, QStringLiteral("true_%1_%2").arg(retido.envio.numero).arg(FProximoId++), {}};
+            FNasConversas.insert(resultado.MessageId);
             break;
         case Entrega::Falhar:
             ++FFalhas;
@@ -63,6 +116,9 @@ void RecordingBridge::entregar(Envio envio, QObject* contexto, TSendDone conclui
             ++FFalhas;
             resultado = {false, {}, QStringLiteral(u"a página não informou o envio")};
             break;
+        case Entrega::Interromper:
+            FEnvios.append(retido.envio); // the customer got it; no outcome ever comes
+            return;
         case Entrega::Reter:
             break;
         }
@@ -76,17 +132,27 @@ void RecordingBridge::setEntrega(Entrega entrega) {
 }
 
 void RecordingBridge::LiberarRetidos(bool enviar) {
+    LiberarRetidos(enviar, -1);
+}
+
+void RecordingBridge::LiberarRetidos(bool enviar, int quantos) {
     QList<Retido> retidos;
     QList<TSendOutcome> resultados;
     {
         const QMutexLocker trava(&FMutex);
-        retidos = std::move(FRetidos);
-        FRetidos.clear();
+        if (quantos < 0 || quantos >= FRetidos.size()) {
+            retidos = std::move(FRetidos);
+            FRetidos.clear();
+        } else {
+            retidos = FRetidos.mid(0, quantos);
+            FRetidos.remove(0, quantos);
+        }
         for (const Retido& retido : retidos) {
             if (enviar) {
                 FEnvios.append(retido.envio);
                 resultados.append(
                     {true, QStringLiteral("true_%1_%2").arg(retido.envio.numero).arg(FProximoId++), {}});
+                FNasConversas.insert(resultados.last().MessageId);
             } else {
                 if (retido.concluido)
                     ++FFalhas;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +22,10 @@ public:
         Enviar,    // sent, outcome "sent"
         Falhar,    // the client refuses it: not sent, outcome "failed"
         Descartar, // lost in the page: not sent, outcome "failed" (no answer in time)
-        Reter      // WhatsApp is away: held until LiberarRetidos
+        Reter,     // WhatsApp is away: held until LiberarRetidos
+        // The program dies while the message is in the page: the customer gets it, the page had named it
+        // (a tracked send hears of the id), and no outcome ever comes.
+        Interromper
     };
 
     struct Envio {
@@ -41,11 +45,17 @@ public:
                        TSendDone PDone) override;
     void SendBase64(const QString& vBase64, const QString& vNum, const QString& vFileName,
                     const QString& vMess) override;
+    // Like the component: with a known id the chat is asked first, and a message it holds is confirmed
+    // without a second copy.
+    void SendTracked(const QString& PNumberPhone, const QString& PMessage, const QString& PKnownId,
+                     QObject* PContext, TSendProgress PProgress) override;
 
     // What happens to the sends from now on (texts and pictures; reads are always kept).
     void setEntrega(Entrega entrega);
     // The held sends go out in call order (or fail, with enviar false); later sends follow setEntrega.
     void LiberarRetidos(bool enviar = true);
+    // Only the first `quantos` held sends go out (or fail); the others stay held.
+    void LiberarRetidos(bool enviar, int quantos);
     int Retidos() const;
     // Confirmed sends whose outcome was "failed".
     int Falhas() const;
@@ -75,6 +85,7 @@ private:
     // Sends, fails or holds one send by the current mode.
     void entregar(Envio envio, QObject* contexto, TSendDone concluido);
     static void responder(const Retido& retido, const TSendOutcome& resultado);
+    static void progresso(QObject* contexto, const TSendProgress& progress, const TOutgoingMessage& mensagem);
 
     mutable QMutex FMutex;
     QList<Envio> FEnvios;
@@ -82,4 +93,5 @@ private:
     QList<Retido> FRetidos;
     int FFalhas = 0;
     int FProximoId = 1;
+    QSet<QString> FNasConversas; // ids of the messages the chats hold
 };

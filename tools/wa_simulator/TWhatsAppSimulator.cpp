@@ -655,9 +655,13 @@ TSimHttpServer::Response TWhatsAppSimulator::recordSend(QJsonObject values) {
     const bool held = !badLocation && FHeldSends > 0;
     if (held)
         --FHeldSends;
+    const bool late = !badLocation && !held && FLateSends > 0;
+    if (late)
+        --FLateSends;
     values.insert(QStringLiteral("result"), badLocation     ? str("rejected")
                                             : held          ? str("held")
                                             : unknownSender ? str("unknownSender")
+                                            : late          ? str("late")
                                                             : str("ok"));
     record(QStringLiteral("send"), values);
     if (badLocation)
@@ -692,6 +696,8 @@ TSimHttpServer::Response TWhatsAppSimulator::recordSend(QJsonObject values) {
                    {QStringLiteral("mensagem"), TSimChats::messageJson(message, true)},
                    {QStringLiteral("chat"), TSimChats::headerJson(chat)}});
     emit botMessageSent(message);
+    if (late)
+        return ok({{QStringLiteral("atrasoMs"), FLateMs}});
     return ok();
 }
 

@@ -51,7 +51,7 @@ class TSimSessions;
 //                      caption, fileName, mimetype, dataUrlLength, lat, lng, loc, vcardFormattedName,
 //                      pollName, pollOptions, matchedText, stanzaType, mediaType, from (the sender the
 //                      script gave), available (the account's presence then), result ("ok", "rejected",
-//                      "held": no network result ever comes back,
+//                      "held": no network result ever comes back, "late": sent, its network result comes late,
 //                      "unknownSender": a phone sender in an @lid chat or a group addressed by LID)
 //   seen               chatId, available (the client was marked available around the mark)
 //   chatState          chatId, state (composing, recording, paused): what the customer's phone shows,
@@ -146,6 +146,12 @@ public:
     QString notice(const QString& chatId);
     // The next `count` sends reach the server but their network result never comes back.
     void holdSends(int count) { FHeldSends = count; }
+    // The next `count` sends go out (the customer gets them) but their network result reaches the page only
+    // `ms` later: a page that stops waiting earlier cannot tell whether they went.
+    void delaySendResults(int count, int ms) {
+        FLateSends = count;
+        FLateMs = ms;
+    }
     // Adding this person to a group is refused with 403 (their privacy allows invites only).
     void refuseGroupAdds(const QString& number);
 
@@ -228,6 +234,8 @@ private:
     int FPageLoads = 0;
     int FDeafUpTo = 0;                        // pages loaded up to this number are deaf
     QList<TSimHttpServer::Reply> FUnanswered; // a deaf page's round trips, never answered
+    int FLateSends = 0;
+    int FLateMs = 0;
     QString FQrPayload;
     QString FSocketState = QStringLiteral("CONNECTED");
     QString FStatusText = QStringLiteral("Disponível");

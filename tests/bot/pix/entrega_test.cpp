@@ -334,3 +334,102 @@ TEST_F(CenarioPix, ClosingChecksWithAHangingProviderDoNotHoldOtherCustomers) {
     ASSERT_TRUE(waitFor([&] { return respondidas == 20; }, 60000, 20));
     EXPECT_EQ(contagem(QStringLiteral("prod_ecomerce_temp WHERE finalizado IS NOT NULL")), 0);
 }
+
+// The charge counts as confirmed only when both its messages are: WhatsApp confirms the text, the code
+// waits. The next pass sends only what is missing, and a restart in between changes nothing of that.
+TEST_F(CenarioPix, AChargeIsConfirmedOnlyWhenBothItsMessagesAre) {
+    mensageiro.whatsapp = &bridge;
+    bridge.setEntrega(RecordingBridge::Entrega::Reter);
+    TBotConversa conversa;
+    conversa.setID(kChat);
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_FALSE(orderId.isEmpty());
+    ASSERT_EQ(bridge.Retidos(), 2);
+    bridge.LiberarRetidos(true, 1); // the text goes out and is confirmed
+    bridge.LiberarRetidos(false);   // the copy-and-paste code fails
+    letRun(50);
+    EXPECT_FALSE(cobranca->CobrancaConfirmada(pedido));
+
+    criarCobranca(); // the program restarts
+    EXPECT_FALSE(cobranca->CobrancaConfirmada(pedido));
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    Passagem();
+    ASSERT_TRUE(waitFor([&] { return cobranca->CobrancaConfirmada(pedido); }, 5000, 10));
+    EXPECT_EQ(bridge.Textos(kChat),
+              (QStringList{mensageiro.mensagens[0].mensagem, psp.pedido(orderId)->qrCodeText}));
+}
+
+namespace {
+
+// Where the program is killed on the way of a paid order's code, and what WhatsApp does until then.
+struct CasoReinicio {
+    const char* nome;
+    RecordingBridge::Entrega antes; // the code's send before the kill
+    bool marcaRecusada;             // the database refuses the "sent" mark before the kill
+};
+
+void PrintTo(const CasoReinicio& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class ReinicioDoCodigo : public CodigoDeEntrada, public ::testing::WithParamInterface<CasoReinicio> {};
+
+} // namespace
+
+// Killed between the payment and its code (the code still on its way, or confirmed but not yet marked), the
+// program started again delivers the code exactly once, with its own approval text.
+TEST_P(ReinicioDoCodigo, TheCodeReachesTheCustomerOnceWithTheProgramsText) {
+    TBotConversa conversa;
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_TRUE(psp.aprovar(orderId));
+    if (GetParam().marcaRecusada)
+        exec(QStringLiteral(
+            "CREATE TRIGGER recusa_marca BEFORE UPDATE ON prod_ecomerce_temp FOR EACH ROW BEGIN "
+            "IF NEW.pagamento_enviado = 'S' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+            "'servidor fora'; END IF; END"));
+    bridge.setEntrega(GetParam().antes);
+    Passagem();
+    letRun(50);
+    EXPECT_EQ(Enviado(orderId), QStringLiteral("N"));
+
+    criarCobranca(); // killed and started again: nothing of the first run is in memory
+    if (GetParam().marcaRecusada)
+        exec(QStringLiteral("DROP TRIGGER recusa_marca"));
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    Passagem();
+    ASSERT_TRUE(waitFor([&] { return Enviado(orderId) == QStringLiteral("S"); }, 5000, 10));
+    Passagem();
+    letRun(50);
+    EXPECT_EQ(CodigosRecebidos(), 1);
+    for (const QString& texto : bridge.Textos(kChat))
+        if (texto.contains(QStringLiteral("[CPF: ")))
+            EXPECT_TRUE(texto.contains(QStringLiteral("compra de PASSAPORTE"))) << texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, ReinicioDoCodigo,
+    ::testing::Values(CasoReinicio{"BeforeTheCodeReachedThePage", RecordingBridge::Entrega::Reter, false},
+                      CasoReinicio{"WhileTheCodeWasInThePage", RecordingBridge::Entrega::Interromper, false},
+                      CasoReinicio{"AfterConfirmationBeforeTheMark", RecordingBridge::Entrega::Enviar, true},
+                      CasoReinicio{"AfterAFailure", RecordingBridge::Entrega::Falhar, false}),
+    [](const ::testing::TestParamInfo<CasoReinicio>& info) { return std::string(info.param.nome); });
+
+// Killed after the charge was created and before WhatsApp confirmed its messages: the program started again
+// sends them while the order can still be paid.
+TEST_F(CenarioPix, AChargeNeverConfirmedIsDeliveredAfterARestart) {
+    mensageiro.whatsapp = &bridge;
+    bridge.setEntrega(RecordingBridge::Entrega::Reter);
+    TBotConversa conversa;
+    conversa.setID(kChat);
+    int pedido = 0;
+    const QString orderId = PedidoCobrado(pedido, conversa);
+    ASSERT_FALSE(orderId.isEmpty());
+    criarCobranca();
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    Passagem();
+    ASSERT_TRUE(waitFor([&] { return cobranca->CobrancaConfirmada(pedido); }, 5000, 10));
+    EXPECT_EQ(bridge.Textos(kChat),
+              (QStringList{mensageiro.mensagens[0].mensagem, psp.pedido(orderId)->qrCodeText}));
+}

@@ -71,12 +71,18 @@ TEST(ConfigChatbot, PaymentPollingKeepsItsPeriodsUnlessSet) {
     EXPECT_EQ(TConfigServico::DaPasta(pasta.path()).pix.espacamentoMs, 3000);
 }
 
-// The messages are paced like a person's unless the club switches it off; each key changes its own value,
+// Messages go out at once unless the club switches the human pacing on; each key changes its own value,
 // and values outside their ranges are brought back.
-TEST(ConfigChatbot, MessagePacingIsOnByDefaultAndEachKeyChangesItsValue) {
+TEST(ConfigChatbot, MessagePacingIsOffByDefaultAndEachKeyChangesItsValue) {
     QTemporaryDir pasta;
-    EXPECT_EQ(TConfigChatbot::Ler(pasta.filePath(u"ERP.INI"_s)).envio, TSendPacing{});
-    EXPECT_TRUE(TSendPacing{}.enabled);
+    TSendPacing semChave;
+    semChave.enabled = false;
+    EXPECT_EQ(TConfigChatbot::Ler(pasta.filePath(u"ERP.INI"_s)).envio, semChave);
+    for (const char* ligado : {"S", "s", " 1 "})
+        EXPECT_TRUE(
+            TConfigChatbot::Ler(Escrever(pasta, QByteArray("[CHATBOT]\r\nENVIO HUMANO=") + ligado + "\r\n"))
+                .envio.enabled)
+            << ligado;
 
     const TConfigChatbot c = TConfigChatbot::Ler(Escrever(
         pasta, "[CHATBOT]\r\nENVIO HUMANO=S\r\nDIGITANDO POR CARACTERE=40\r\nDIGITANDO MINIMO=500\r\n"

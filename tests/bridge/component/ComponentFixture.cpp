@@ -6,6 +6,7 @@
 #include "bridge/texts/TTranslatorInject.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -23,6 +24,18 @@ public:
 
 QString u8(const char* text) {
     return QString::fromUtf8(text);
+}
+
+QStringList unwrapped(const QStringList& scripts) {
+    static const QRegularExpression reported(
+        QStringLiteral("^window\\.WAPI\\.reportSend\\(\"[^\"]+\", function \\(\\) \\{ return (.*); \\}\\)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList out;
+    for (const QString& script : scripts) {
+        const QRegularExpressionMatch match = reported.match(script);
+        out << (match.hasMatch() ? match.captured(1) : script);
+    }
+    return out;
 }
 
 QStringList scriptsOf(const std::function<void(TScriptRequests&)>& calls) {

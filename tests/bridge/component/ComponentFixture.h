@@ -29,6 +29,8 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30
 
 // The request scripts that the given console calls produce, to compare with what the component sent.
 QStringList scriptsOf(const std::function<void(TScriptRequests&)>& calls);
+// The scripts with every reported send (reportSend under its token) replaced by the send inside it.
+QStringList unwrapped(const QStringList& scripts);
 
 struct ShownDialog {
     TDialogs::Kind kind;

@@ -39,7 +39,7 @@ struct Seams {
 };
 
 TSendPacing clubDefaults() {
-    return TSendPacing{}; // 25 ms a character, 1..4 s, 20 %, gaps 1..2.5 s, 1 a second
+    return TSendPacing{}; // 25 ms a character, 1..4 s, 20 %, gaps 1..2.5 s, 10 a second
 }
 
 struct TypingCase {
@@ -125,6 +125,22 @@ TEST(SendPacerTest, AllChatsTogetherKeepTheCapPerSecond) {
         EXPECT_GE(ms(sends[i] - sends[i - 3]), 1000) << "four messages within one second at " << i;
     // ... and no slower than the cap needs: the last goes about 40 / 3 s after the first.
     EXPECT_LT(ms(sends.back() - sends.front()), 40 * 334 + 4000);
+}
+
+// Chats are paced side by side: a short reply due soon is not queued behind a long one planned before it in
+// another chat; the cap only keeps the two apart.
+TEST(SendPacerTest, AChatIsNotQueuedBehindAnotherChatsLaterMessage) {
+    Seams seams;
+    TSendPacing pacing = clubDefaults();
+    pacing.variationPercent = 0;
+    TSendPacer pacer = seams.pacer(pacing);
+    const TSendPacer::Plan longa = pacer.Next(QStringLiteral("5511911111111@c.us"), 400); // types 4 s
+    const TSendPacer::Plan curta = pacer.Next(QStringLiteral("5511922222222@c.us"), 0);   // types 1 s
+    EXPECT_EQ(ms(longa.sendAt - seams.now), 4000);
+    EXPECT_EQ(ms(curta.sendAt - seams.now), 1000);
+    // A third, due at the same moment as the short one, keeps the cap's spacing from it.
+    const TSendPacer::Plan junto = pacer.Next(QStringLiteral("5511933333333@c.us"), 0);
+    EXPECT_EQ(ms(junto.sendAt - curta.sendAt), 1000 / pacing.sendsPerSecond);
 }
 
 TEST(SendPacerTest, SwitchedOffItPlansEveryMessageAtOnceWithoutTyping) {

@@ -85,7 +85,7 @@ TEST_P(OperationTableTest, ReachesTheConsoleWithItsRequestsInOrder) {
     ASSERT_TRUE(waitUntil([&] { return log->scripts.size() >= expected.size(); }))
         << log->scripts.join(u8("\n")).toStdString();
     letRun(30);
-    EXPECT_EQ(log->scripts, expected);
+    EXPECT_EQ(unwrapped(log->scripts), expected);
     EXPECT_TRUE(events.isEmpty()) << events.join(u8("; ")).toStdString();
 }
 
@@ -416,7 +416,7 @@ TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {
             r.ReadMessages(N);
             r.Send(N, QStringLiteral("mensagem %1").arg(i));
         });
-    EXPECT_EQ(log->scripts, expected);
+    EXPECT_EQ(unwrapped(log->scripts), expected);
     // The delays overlap: the whole run takes about one delay, not two hundred (over a minute and a half).
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(log->times.back() - start).count(),
               15000);
@@ -557,7 +557,7 @@ TEST_F(OperationsTest, SendsStillWaitingWhenADisconnectionStartsGoOutOnTheNextPa
     for (int i = 0; i < 10; ++i)
         expected << scriptsOf([i](TScriptRequests& r) { r.Send(N, QStringLiteral("m%1").arg(i)); });
     expected << scriptsOf([](TScriptRequests& r) { r.Send(N, u8("durante")); });
-    EXPECT_EQ(log->scripts.filter(u8("sendMessageToID")), expected);
+    EXPECT_EQ(unwrapped(log->scripts.filter(u8("sendMessageToID"))), expected);
     EXPECT_EQ(component->WaitingSends(), 0);
 }
 
@@ -581,76 +581,208 @@ TEST_F(OperationsTest, SendsWhileThePageReloadsWaitAndGoOutInCallOrderOnceTheScr
     EXPECT_EQ(component->WaitingSends(), 0);
 }
 
+class SendStateTest;
+
 namespace {
 
-// What the page does with a reported send, and the outcome the caller must get.
-struct OutcomeCase {
-    const char* name;
-    std::function<void(OperationsTest&, const QString& token)> page;
-    bool sent;
-    const char* id;
-    const char* reasonPart;
-};
-
-void PrintTo(const OutcomeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-std::shared_ptr<TSendOutcomeClass> outcomeRecord(const QString& token, bool sent, const char* id,
-                                                 const char* reason) {
+std::shared_ptr<TSendOutcomeClass> answerRecord(const QString& token, const char* stage, const char* id,
+                                                const char* reason = "") {
     auto record = std::make_shared<TSendOutcomeClass>();
     record->token = token;
-    record->sent = sent;
+    record->stage = u8(stage);
+    record->sent = record->stage == u8("sent") || record->stage == u8("found");
     record->id = u8(id);
     record->reason = u8(reason);
     return record;
 }
 
+// One step of what the page does with a message that must reach the customer.
+using PageStep = std::function<void(SendStateTest&)>;
+
+struct StateCase {
+    const char* name;
+    std::vector<PageStep> page;
+    const char* states; // every change the listener saw, in order
+    bool sent;
+    int handOvers; // how often the text went into the page
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 } // namespace
 
-class SendOutcomeTest : public OperationsTest, public ::testing::WithParamInterface<OutcomeCase> {};
+// A message that must reach the customer, from the call to its outcome, against a page that answers as the
+// case says. The states a listener sees, the outcome the caller gets, and how often the text went out.
+class SendStateTest : public OperationsTest, public ::testing::WithParamInterface<StateCase> {
+public:
+    QStringList states;
+    QList<TSendOutcome> outcomes;
 
-TEST_P(SendOutcomeTest, TheCallerGetsTheOutcomeOnceOnItsContext) {
+    QStringList reported() const { return log->scripts.filter(u8("reportSend")); }
+    QString token(qsizetype index) const {
+        const QRegularExpressionMatch match =
+            QRegularExpression(u8("reportSend\\(\"([^\"]+)\"")).match(reported().value(index));
+        return match.captured(1);
+    }
+    QStringList lookups() const { return log->scripts.filter(u8("findMessage")); }
+    QString lookupToken() const {
+        return QRegularExpression(u8("findMessage\\(\"([^\"]+)\"")).match(lookups().value(0)).captured(1);
+    }
+    void answer(const QString& tokenText, const char* stage, const char* id = "", const char* reason = "") {
+        notify(TTypeHeader::Th_SendOutcome, QString(), answerRecord(tokenText, stage, id, reason));
+    }
+    void reload() {
+        notify(TTypeHeader::Th_Connecting);
+        notify(TTypeHeader::Th_Connected);
+        notify(TTypeHeader::Th_Initializing);
+    }
+};
+
+namespace {
+
+const char* const kId = "true_5511987654321@c.us_3EB0AA";
+
+PageStep started(int handOver) {
+    return [handOver](SendStateTest& t) {
+        ASSERT_TRUE(waitUntil([&] { return t.reported().size() > handOver; }, 3000));
+        t.answer(t.token(handOver), "started", kId);
+    };
+}
+PageStep answered(int handOver, const char* stage, const char* id = kId) {
+    return [handOver, stage, id](SendStateTest& t) {
+        ASSERT_TRUE(waitUntil([&] { return t.reported().size() > handOver; }, 3000));
+        t.answer(t.token(handOver), stage, id, "motivo");
+    };
+}
+PageStep lookedUp(const char* stage) {
+    return [stage](SendStateTest& t) {
+        ASSERT_TRUE(waitUntil([&] { return !t.lookups().isEmpty(); }, 3000))
+            << t.log->scripts.join(u8("\n")).toStdString();
+        EXPECT_TRUE(t.lookups()[0].contains(u8(kId)));
+        t.answer(t.lookupToken(), stage, kId);
+    };
+}
+const PageStep reloaded = [](SendStateTest& t) { t.reload(); };
+const PageStep inPage = [](SendStateTest& t) {
+    ASSERT_TRUE(waitUntil([&] { return !t.reported().isEmpty(); }, 3000));
+};
+const PageStep silentPastTheLimit = [](SendStateTest& t) {
+    ASSERT_TRUE(waitUntil([&] { return t.states.contains(u8("Unclear")); }, 3000));
+};
+
+} // namespace
+
+TEST_P(SendStateTest, EachChangeIsSeenOnceAndUnclearIsNeverTakenForFailed) {
     component->Config().setAutoDelay(0);
     component->setSendOutcomeLimitMs(300);
+    QObject::connect(component.get(), &ZEzuvedOperations::OutgoingChanged, component.get(),
+                     [this](const TOutgoingMessage& m) { states << u8(OutgoingStateName(m.State)); });
     QObject context;
-    QList<TSendOutcome> outcomes;
     component->SendConfirmed(u8(typed), u8("seu codigo"), &context,
-                             [&outcomes](const TSendOutcome& outcome) { outcomes << outcome; });
-    ASSERT_TRUE(waitUntil([this] { return !log->scripts.filter(u8("reportSend")).isEmpty(); }, 2000));
-    const QString script = log->scripts.filter(u8("reportSend")).first();
-    // The send request inside is the usual one, with its values encoded as always.
-    EXPECT_TRUE(script.contains(scriptsOf([](TScriptRequests& r) { r.Send(N, u8("seu codigo")); }).first()));
-    const QRegularExpressionMatch token = QRegularExpression(u8("reportSend\\(\"([^\"]+)\"")).match(script);
-    ASSERT_TRUE(token.hasMatch()) << script.toStdString();
-    GetParam().page(*this, token.captured(1));
-    ASSERT_TRUE(waitUntil([&outcomes] { return !outcomes.isEmpty(); }, 3000));
-    // A late or repeated answer changes nothing.
-    notify(TTypeHeader::Th_SendOutcome, QString(), outcomeRecord(token.captured(1), true, "tarde", ""));
-    letRun(400);
+                             [this](const TSendOutcome& outcome) { outcomes << outcome; });
+    for (const PageStep& step : GetParam().page)
+        step(*this);
+    ASSERT_TRUE(waitUntil([this] { return !outcomes.isEmpty(); }, 3000))
+        << states.join(u8(" ")).toStdString();
+    letRun(100);
+    // The text inside is the usual send request, with its values encoded as always.
+    EXPECT_EQ(unwrapped(reported()).value(0),
+              scriptsOf([](TScriptRequests& r) { r.Send(N, u8("seu codigo")); })[0]);
+    EXPECT_EQ(states.join(u8(" ")), u8(GetParam().states));
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_EQ(outcomes[0].Sent, GetParam().sent);
-    EXPECT_EQ(outcomes[0].MessageId, u8(GetParam().id));
-    EXPECT_TRUE(outcomes[0].Reason.contains(u8(GetParam().reasonPart))) << outcomes[0].Reason.toStdString();
+    EXPECT_FALSE(outcomes[0].Unclear);
+    if (GetParam().sent)
+        EXPECT_EQ(outcomes[0].MessageId, u8(kId));
+    EXPECT_EQ(reported().size(), GetParam().handOvers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, SendOutcomeTest,
+    States, SendStateTest,
     ::testing::Values(
-        OutcomeCase{"PageConfirms",
-                    [](OperationsTest& t, const QString& token) {
-                        t.notify(TTypeHeader::Th_SendOutcome, QString(),
-                                 outcomeRecord(token, true, "true_5511987654321@c.us_3EB0", ""));
-                    },
-                    true, "true_5511987654321@c.us_3EB0", ""},
-        OutcomeCase{"PageReportsAFailure",
-                    [](OperationsTest& t, const QString& token) {
-                        t.notify(TTypeHeader::Th_SendOutcome, QString(),
-                                 outcomeRecord(token, false, "", "the web client did not send the message"));
-                    },
-                    false, "", "did not send"},
-        OutcomeCase{"NoAnswerWithinTheLimit", [](OperationsTest&, const QString&) {}, false, "", "0.3 s"}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+        StateCase{
+            "PageConfirms", {started(0), answered(0, "sent")}, "Planned InPage InPage Confirmed", true, 1},
+        StateCase{"PageReportsAFailure", {answered(0, "failed", "")}, "Planned InPage Failed", false, 1},
+        StateCase{"LateSentAfterThePageWasSilent",
+                  {started(0), silentPastTheLimit, answered(0, "sent")},
+                  "Planned InPage InPage Unclear Confirmed",
+                  true,
+                  1},
+        StateCase{"PageGaveUpButTheChatHoldsIt",
+                  {started(0), answered(0, "unclear"), lookedUp("found")},
+                  "Planned InPage InPage Unclear Confirmed",
+                  true,
+                  1},
+        StateCase{"PageGaveUpAndTheChatLacksIt",
+                  {started(0), answered(0, "unclear"), lookedUp("absent"), answered(1, "sent")},
+                  "Planned InPage InPage Unclear Planned InPage Confirmed",
+                  true,
+                  2},
+        StateCase{"ReloadMidSendAfterTheClientHadIt",
+                  {started(0), reloaded, lookedUp("found")},
+                  "Planned InPage InPage Unclear Confirmed",
+                  true,
+                  1},
+        StateCase{"ReloadMidSendBeforeTheClientHadIt",
+                  {inPage, reloaded, answered(1, "sent")},
+                  "Planned InPage Unclear Planned InPage Confirmed",
+                  true,
+                  2},
+        StateCase{"LateSentAfterAReloadIsTaken",
+                  {started(0), reloaded, answered(0, "sent")},
+                  "Planned InPage InPage Unclear Confirmed",
+                  true,
+                  1}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+// A chat's held messages keep their call order: one the console refused waits, and a later one of its chat
+// waits behind it (another chat's does not) until the page is back.
+TEST_F(OperationsTest, AChatsHeldSendsStayInOrderBehindAnEarlierHeldOne) {
+    component->Config().setAutoDelay(0);
+    console->setConnected(false); // the console refuses requests for a moment
+    component->Send(u8(chat), u8("primeira"));
+    ASSERT_TRUE(waitUntil([this] { return component->WaitingSends() == 1; }, 2000));
+    console->setConnected(true);
+    component->Send(u8(chat), u8("segunda"));
+    component->Send(u8(group), u8("outro chat"));
+    ASSERT_TRUE(waitUntil([this] { return !log->scripts.filter(u8("reportSend")).isEmpty(); }, 2000));
+    letRun(100);
+    EXPECT_EQ(unwrapped(log->scripts.filter(u8("reportSend"))),
+              scriptsOf([](TScriptRequests& r) { r.Send(G, u8("outro chat")); }));
+    EXPECT_EQ(component->WaitingSends(), 2);
+    notify(TTypeHeader::Th_Connecting);
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
+    ASSERT_TRUE(waitUntil([this] { return log->scripts.filter(u8("reportSend")).size() == 3; }, 3000));
+    EXPECT_EQ(unwrapped(log->scripts.filter(u8("reportSend"))), scriptsOf([](TScriptRequests& r) {
+                  r.Send(G, u8("outro chat"));
+                  r.Send(N, u8("primeira"));
+                  r.Send(N, u8("segunda"));
+              }));
+}
+
+// Sends released after a reload are planned again: with pacing each shows "typing..." before it goes.
+TEST_F(OperationsTest, SendsReleasedAfterAReloadArePacedAgain) {
+    component->Config().setAutoDelay(0);
+    TSendPacing pacing;
+    pacing.enabled = true;
+    pacing.typingMinMs = 20;
+    pacing.typingMaxMs = 40;
+    pacing.chatGapMinMs = 10;
+    pacing.chatGapMaxMs = 20;
+    pacing.sendsPerSecond = 50;
+    component->setSendPacing(pacing);
+    notify(TTypeHeader::Th_Connecting);
+    for (int i = 0; i < 5; ++i)
+        component->Send(u8(chat), QStringLiteral("m%1").arg(i));
+    ASSERT_TRUE(waitUntil([this] { return component->WaitingSends() == 5; }, 2000));
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
+    ASSERT_TRUE(waitUntil([this] { return log->scripts.filter(u8("reportSend")).size() == 5; }, 5000));
+    EXPECT_EQ(log->scripts.filter(u8("setTyping(\"5511987654321@c.us\",true)")).size(), 5);
+}
 
 TEST_F(OperationsTest, ASendWaitingForThePageFailsWhenTheComponentShutsDown) {
     component->Config().setAutoDelay(0);
@@ -698,7 +830,7 @@ TEST_F(OperationsTest, PacedMessagesAreMarkedReadTypedAndSentInTheirChatsOrder) 
     ASSERT_TRUE(waitUntil([&] { return log->scripts.size() >= expected.size(); }, 5000))
         << log->scripts.join(u8("\n")).toStdString();
     letRun(100);
-    EXPECT_EQ(log->scripts, expected);
+    EXPECT_EQ(unwrapped(log->scripts), expected);
 }
 
 class NoConsoleTest : public ComponentFixture {};

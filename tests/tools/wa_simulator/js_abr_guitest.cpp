@@ -433,6 +433,7 @@ TEST_F(JsAbr, AReportedSendAnswersItsOutcomeUnderItsToken) {
     session->requests->SendReported(kCustomer, u8("Seu código: 123"), u8("s-ok"));
     session->requests->SendReported(kAbsent, u8("Seu código: 456"), u8("s-falha"));
     QHash<QString, std::shared_ptr<TSendOutcomeClass>> outcomes;
+    QHash<QString, QString> started;
     ASSERT_TRUE(waitFor(
         [&] {
             const QStringList& lines = session->page->console();
@@ -441,12 +442,18 @@ TEST_F(JsAbr, AReportedSendAnswersItsOutcomeUnderItsToken) {
                 if (envelope->TypeHeader == TTypeHeader::Th_SendOutcome) {
                     std::shared_ptr<TSendOutcomeClass> record =
                         BuildFromText<TSendOutcomeClass>(envelope->result);
-                    outcomes.insert(record->token, record);
+                    if (record->stage == u8("started"))
+                        started.insert(record->token, record->id);
+                    else
+                        outcomes.insert(record->token, record);
                 }
             }
             return outcomes.size() == 2;
         },
         15000));
+    // The client's id is told as soon as it has the message, and the outcome names the same one.
+    EXPECT_EQ(started.value(u8("s-ok")), outcomes.value(u8("s-ok"))->id);
+    EXPECT_FALSE(started.contains(u8("s-falha")));
     const auto ok = outcomes.value(u8("s-ok"));
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ok->sent);
@@ -458,6 +465,61 @@ TEST_F(JsAbr, AReportedSendAnswersItsOutcomeUnderItsToken) {
     const QList<TSimAction> sends = session->simulator->actions(u8("send")).mid(sendsBefore);
     ASSERT_EQ(sends.size(), 1);
     EXPECT_EQ(sends[0].values.value(u8("body")).toString(), u8("Seu código: 123"));
+}
+
+// The answers under one token from the console lines after `from`.
+QList<std::shared_ptr<TSendOutcomeClass>> answersUnder(const QStringList& lines, qsizetype from,
+                                                       const QString& token) {
+    QList<std::shared_ptr<TSendOutcomeClass>> answers;
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        const auto envelope = BuildFromText<TResponseConsoleMessage>(lines[i]);
+        if (envelope->TypeHeader != TTypeHeader::Th_SendOutcome)
+            continue;
+        std::shared_ptr<TSendOutcomeClass> record = BuildFromText<TSendOutcomeClass>(envelope->result);
+        if (record->token == token)
+            answers << record;
+    }
+    return answers;
+}
+
+// The page stops waiting for a send whose network result comes late: the outcome is unclear, not failed,
+// and names the message, which the chat holds when asked by that id; an id it never had is absent.
+TEST_F(JsAbr, ASendThePageGaveUpOnIsUnclearAndTheChatCanBeAskedForIt) {
+    TWhatsAppSimulator& sim = *session->simulator;
+    const qsizetype from = session->page->console().size();
+    session->page->run(u8("window.WAPI.sendTimeLimitMs = 800; true"));
+    sim.delaySendResults(1, 2500);
+    session->requests->SendReported(kCustomer, u8("Seu código: 789"), u8("s-tarde"));
+    std::shared_ptr<TSendOutcomeClass> outcome;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& record : answersUnder(session->page->console(), from, u8("s-tarde")))
+                if (record->stage != u8("started"))
+                    outcome = record;
+            return outcome != nullptr;
+        },
+        15000));
+    EXPECT_EQ(outcome->stage, u8("unclear"));
+    EXPECT_FALSE(outcome->sent);
+    ASSERT_FALSE(outcome->id.isEmpty());
+    EXPECT_EQ(sim.botMessages(kCustomer).last().text, u8("Seu código: 789")); // the customer got it
+    session->requests->FindMessage(kCustomer, outcome->id, u8("f-tem"));
+    session->requests->FindMessage(kCustomer, outcome->id.left(outcome->id.size() - 2) + u8("ZZ"),
+                                   u8("f-nao"));
+    session->requests->FindMessage(kMember, outcome->id, u8("f-outro"));
+    const auto stageOf = [&](const char* token) {
+        const auto answers = answersUnder(session->page->console(), from, u8(token));
+        return answers.isEmpty() ? QString() : answers.last()->stage;
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !stageOf("f-tem").isEmpty() && !stageOf("f-nao").isEmpty() &&
+                   !stageOf("f-outro").isEmpty();
+        },
+        10000));
+    EXPECT_EQ(stageOf("f-tem"), u8("found"));
+    EXPECT_EQ(stageOf("f-nao"), u8("absent"));
+    EXPECT_EQ(stageOf("f-outro"), u8("absent")); // another chat does not hold it
 }
 
 struct WapiCase {

@@ -305,6 +305,24 @@
 
   var Chat = new Collection();
   var Msg = new Collection();
+  // real client: the collection holds loaded messages only; getMessagesById answers from the client's own
+  // store, loaded or not, as {messages} (notes §5, P8)
+  Msg.getMessagesById = function (ids) {
+    return wait(20).then(function () {
+      var messages = [];
+      (Array.isArray(ids) ? ids : []).forEach(function (id) {
+        var key = keyOf(id);
+        var found = Msg.get(key);
+        Chat.forEach(function (chat) {
+          (chat._earlier || []).forEach(function (m) {
+            if (!found && m.id === key) found = msgFromServer(m, false);
+          });
+        });
+        if (found) messages.push(found);
+      });
+      return { messages: messages };
+    });
+  };
   var Contact = new Collection();
   var GroupMetadata = new Collection();
   var Call = new Collection();
@@ -1114,13 +1132,19 @@
     updateTitle();
     return api('send', values).then(function (answer) {
       if (answer.semResultado) return new Promise(function () {}); // the network result never comes
-      msg.set({ ack: 1 });
-      setTimeout(function () { msg.set({ ack: 2 }); }, 50);
-      return { messageSendResult: 'OK' };
+      // the message went out, its network result comes late (notes P6)
+      if (answer.atrasoMs > 0) return wait(answer.atrasoMs).then(function () { return sent(msg); });
+      return sent(msg);
     }, function (error) {
       msg.set({ ack: -1 });
       return { messageSendResult: 'ERROR_UNKNOWN', error: String(error && error.message) };
     });
+  }
+
+  function sent(msg) {
+    msg.set({ ack: 1 });
+    setTimeout(function () { msg.set({ ack: 2 }); }, 50);
+    return { messageSendResult: 'OK' };
   }
 
   function checkProps(chat, props) {
