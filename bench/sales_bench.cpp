@@ -18,8 +18,8 @@
 // outlast a reply's way through the browser plus a customer's second, and the wait from the payment to the
 // entrance code: unread chats are reported at once, so 5 s does on a quiet machine; the default keeps room
 // for a loaded one, where a conversation ended mid-purchase leaves its customer waiting until they give up.
-// Customers write as soon as the reply is in and the clock has reached the next second (WhatsApp's time
-// stamps are in seconds, and the bot takes a second message with the same stamp for a repetition).
+// Customers write as soon as the reply is in: two messages of one customer within one second of WhatsApp's
+// clock are two answers to the bot (a repetition is the same stamp and the same message id).
 #include "Vigia.h"
 #include "bench/BenchComum.h"
 #include "bench/ProgramaAuxiliar.h"
@@ -62,12 +62,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A customer's message is stamped when the simulator takes it, in whole seconds; one written a little after
-// the next second begins (by the same clock) gets a later stamp.
-constexpr qint64 kMargemSegundoMs = 20;
-// Until the simulator has taken a message, its stamp is unknown: look again this often.
-constexpr int kReverMs = 20;
 
 struct Opcoes {
     bool ajuda = false; // the options were printed: nothing to run
@@ -189,7 +183,6 @@ private:
         QString telefone;
         int passo = 0;
         qint64 enviadoEm = 0;     // ms since the epoch
-        qint64 aceitoEm = 0;      // when the simulator answered for the last message (0: not yet)
         bool semResposta = false; // no bot message since the customer's last one
         qint64 pagoEm = 0;
         int semente = 0;
@@ -217,26 +210,8 @@ private:
         escrever(c.telefone + u"@c.us"_s);
     }
 
-    // Never two messages of one customer within the same second of the simulator's clock: the next one goes
-    // once the simulator has taken the last and its second is over.
-    qint64 esperaPeloSegundo(const Cliente& c) const {
-        if (c.enviadoEm == 0)
-            return 0;
-        if (c.aceitoEm == 0)
-            return kReverMs;
-        const qint64 proximo = (c.aceitoEm / 1000 + 1) * 1000 + kMargemSegundoMs;
-        return std::max<qint64>(0, proximo - QDateTime::currentMSecsSinceEpoch());
-    }
-
     void escrever(const QString& chat) {
         Cliente& c = FClientes[chat];
-        if (const qint64 espera = esperaPeloSegundo(c); espera > 0) {
-            QTimer::singleShot(espera, this, [this, chat] {
-                if (FClientes.contains(chat))
-                    escrever(chat);
-            });
-            return;
-        }
         const auto& [texto, esperado] = Roteiro().at(c.passo);
         QString mensagem = texto;
         if (c.passo == 1)
@@ -244,17 +219,11 @@ private:
         else if (c.passo == 2)
             mensagem = c.compras > 0 ? u"oi"_s : CpfValido(c.semente);
         c.enviadoEm = QDateTime::currentMSecsSinceEpoch();
-        c.aceitoEm = 0;
         c.semResposta = true;
-        QNetworkReply* resposta = post(FSim, u"/api/cliente/mensagem"_s,
-                                       QJsonObject{{u"telefone"_s, c.telefone},
-                                                   {u"nome"_s, QStringLiteral("Bench %1").arg(c.semente)},
-                                                   {u"texto"_s, mensagem}});
-        connect(resposta, &QNetworkReply::finished, this, [this, chat, enviadoEm = c.enviadoEm] {
-            auto it = FClientes.find(chat);
-            if (it != FClientes.end() && it->enviadoEm == enviadoEm)
-                it->aceitoEm = QDateTime::currentMSecsSinceEpoch();
-        });
+        post(FSim, u"/api/cliente/mensagem"_s,
+             QJsonObject{{u"telefone"_s, c.telefone},
+                         {u"nome"_s, QStringLiteral("Bench %1").arg(c.semente)},
+                         {u"texto"_s, mensagem}});
     }
 
     QNetworkReply* post(const QUrl& base, const QString& caminho, const QJsonObject& corpo = {}) {
