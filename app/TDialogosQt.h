@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/common/TDialogs.h"
+#include "common/TDialogs.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,13 +2,13 @@
 // another thread, how fast the send queue hands messages to the page, how long the GUI thread is ever held
 // meanwhile, how many state changes the queue announced per message, and how long one chat's 200 sends take
 // with the random delay while keeping their order. The page is marked ready first, as after a login.
-#include "bridge/common/TDialogs.h"
 #include "bridge/component/IConsole.h"
 #include "bridge/component/ZEzuved.h"
 #include "bridge/component/ZEzuvedConfig.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/IScriptRunner.h"
 #include "bridge/script/TScriptRequests.h"
+#include "common/TDialogs.h"
 #include "tests/support/ReadyScript.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 # private ones included, and stops the configuration when a widget or browser library is reached.
 
 set(CHATBOT_CORE_TARGETS
-    bot bot_dialogue bot_pix bot_servico data bridge_records bridge_common bridge_script bridge_texts
+    common bot bot_dialogue bot_pix bot_servico data bridge_records bridge_common bridge_script bridge_texts
     bridge_component bridge_runtime)
 # Qt Gui (QImage) is allowed; Qt's widgets, Quick/QML, printing and every browser module are not.
 set(CHATBOT_GUI_LIBRARY_PATTERN
@@ -52,3 +52,14 @@ foreach(target IN LISTS CHATBOT_CORE_TARGETS)
         chatbot_check_core_target(${target})
     endif()
 endforeach()
+
+# The shared floor (common/) is the whole program's: it stands on Qt alone, never on a subsystem of ours.
+if(TARGET common)
+    chatbot_core_target_links(common common_links)
+    foreach(item IN LISTS common_links)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+        if(item IN_LIST CHATBOT_CORE_TARGETS OR item MATCHES "^(bot|bridge_|data|app|tools)")
+            message(FATAL_ERROR "common/ links to ${item}: the shared floor uses no subsystem of the program.")
+        endif()
+    endforeach()
+endif()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/common/EChatbot.h"
+#include "common/EChatbot.h"
 
 // A failed database operation. The message is the operator-readable text; nativo is the server's error code
 // (0 when the failure did not come from the server).

@@ -1,7 +1,7 @@
 #include "data/TArquivoConexao.h"
 
+#include "common/TCodepage1252.h"
 #include "data/EErroBanco.h"
-#include "bridge/common/TCodepage1252.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "data/TBotDAO.h"
 
-#include "bridge/common/TIniFile.h"
+#include "common/TIniFile.h"
 #include "data/EErroBanco.h"
 #include "data/TArquivoConexao.h"
 #include "data/TTextoUtil.h"

@@ -1,6 +1,6 @@
 #include "data/TTextoUtil.h"
 
-#include "bridge/common/TCodepage1252.h"
+#include "common/TCodepage1252.h"
 
 #include <cmath>
 

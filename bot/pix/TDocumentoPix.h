@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "bridge/common/EChatbot.h"
+#include "common/EChatbot.h"
 
 // A buyer document the provider would refuse: wrong length or wrong check digits.
 class EDocumentoInvalido : public EChatbot {

@@ -1,6 +1,6 @@
 #include "bot/servico/TConfigChatbot.h"
 
-#include "bridge/common/TIniFile.h"
+#include "common/TIniFile.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "bot/TBotManager.h"
 #include "bot/dialogue/TAtendimento.h"
 #include "bot/pix/TCobrancaPix.h"
-#include "bridge/common/EChatbot.h"
-#include "bridge/common/TDialogs.h"
 #include "bridge/records/TChatList.h"
+#include "common/EChatbot.h"
+#include "common/TDialogs.h"
 #include "data/EErroBanco.h"
 #include "data/TBotDAO.h"
 

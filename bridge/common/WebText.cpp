@@ -1,7 +1,7 @@
 #include "bridge/common/WebText.h"
 
-#include "bridge/common/TDialogs.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "common/TDialogs.h"
 
 #include <QCoreApplication>
 

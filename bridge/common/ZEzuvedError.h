@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/common/EChatbot.h"
+#include "common/EChatbot.h"
 
 // A failure of the bridge with a text for people (one of the interface texts, filled in).
 class EZEzuvedError : public EChatbot {

@@ -1,6 +1,5 @@
 #include "bridge/component/ZEzuved.h"
 
-#include "bridge/common/TDialogs.h"
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/component/ZEzuvedAdjusteNumber.h"
 #include "bridge/component/ZEzuvedConfig.h"
@@ -22,6 +21,7 @@
 #include "bridge/script/TAnswerTypes.h"
 #include "bridge/script/TScriptRequests.h"
 #include "bridge/script/ZEzuvedJS.h"
+#include "common/TDialogs.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

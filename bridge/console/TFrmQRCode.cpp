@@ -1,7 +1,7 @@
 #include "bridge/console/TFrmQRCode.h"
 
-#include "bridge/common/TDialogs.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "common/TDialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

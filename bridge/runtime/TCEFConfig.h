@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/common/TIniFile.h"
+#include "common/TIniFile.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,13 +1,13 @@
 #include "bridge/script/ZEzuvedJS.h"
 
 #include "bridge/common/LogAdd.h"
-#include "bridge/common/TDialogs.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/TCSVImport.h"
 #include "bridge/script/TProvisaoScript.h"
 #include "bridge/script/TUrlIndy.h"
 #include "bridge/script/VersionCompare.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "common/TDialogs.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

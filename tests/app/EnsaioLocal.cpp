@@ -2,8 +2,8 @@
 
 #include "app/TAplicacao.h"
 #include "app/TfrmPrincipal.h"
-#include "bridge/common/TIniFile.h"
 #include "bridge/component/ZEzuved.h"
+#include "common/TIniFile.h"
 #include "data/TArquivoConexao.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WaitFor.h"

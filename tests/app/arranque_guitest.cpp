@@ -5,9 +5,9 @@
 
 #include "app/TListaAvisos.h"
 #include "app/TfrmPrincipal.h"
-#include "bridge/common/TIniFile.h"
 #include "bridge/component/ZEzuved.h"
 #include "bridge/console/TFrmConsole.h"
+#include "common/TIniFile.h"
 #include "tests/support/MariaDbServer.h"
 #include "tools/psp_double/TPspDouble.h"
 

@@ -6,8 +6,8 @@
 #include "app/TfrmPrincipal.h"
 #include "bot/servico/TServicoBot.h"
 #include "bot/servico/TServicoEmThread.h"
-#include "bridge/common/TIniFile.h"
 #include "bridge/component/ZEzuved.h"
+#include "common/TIniFile.h"
 
 #include "tests/support/WaitFor.h"
 

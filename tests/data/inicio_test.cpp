@@ -1,7 +1,7 @@
 #include "BancoDeTeste.h"
 
-#include "bridge/common/TDialogs.h"
-#include "bridge/common/TIniFile.h"
+#include "common/TDialogs.h"
+#include "common/TIniFile.h"
 #include "data/EErroBanco.h"
 #include "data/TArquivoConexao.h"
 

@@ -1,6 +1,6 @@
 #include "SimulatorProgram.h"
 
-#include "bridge/common/TIniFile.h"
+#include "common/TIniFile.h"
 
 std::unique_ptr<TCEFConfig> programOnSimulator(const QString& folder, const QUrl& webClient) {
     TIniFile(folder + QStringLiteral("/ConfZEzuved.ini"))

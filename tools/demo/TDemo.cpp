@@ -2,8 +2,8 @@
 
 #include "bot/servico/TServicoBot.h"
 #include "bot/servico/TServicoEmThread.h"
-#include "bridge/common/TDialogs.h"
 #include "bridge/records/TChatList.h"
+#include "common/TDialogs.h"
 #include "data/TBotDAO.h"
 #include "tools/psp_double/TPspDouble.h"
 

@@ -1,6 +1,6 @@
 #include "CenarioPix.h"
 
-#include "bridge/common/TDialogs.h"
+#include "common/TDialogs.h"
 #include "tests/support/MariaDbServer.h"
 
 #include <QTimer>

@@ -7,9 +7,9 @@
 
 #include "bot/servico/TServicoBot.h"
 #include "bot/servico/TServicoEmThread.h"
-#include "bridge/common/TDialogs.h"
-#include "bridge/common/TIniFile.h"
 #include "bridge/records/TChatList.h"
+#include "common/TDialogs.h"
+#include "common/TIniFile.h"
 #include "data/TArquivoConexao.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WaitFor.h"

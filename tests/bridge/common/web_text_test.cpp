@@ -1,6 +1,6 @@
-#include "bridge/common/TDialogs.h"
 #include "bridge/common/WebText.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "common/TDialogs.h"
 
 #include <gtest/gtest.h>
 

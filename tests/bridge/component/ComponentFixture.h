@@ -2,9 +2,9 @@
 
 #include "FakeConsole.h"
 
-#include "bridge/common/TDialogs.h"
 #include "bridge/component/ZEzuved.h"
 #include "bridge/runtime/TCEFConfig.h"
+#include "common/TDialogs.h"
 #include "tests/support/ReadyScript.h"
 #include "tests/support/WaitFor.h"
 

@@ -1,8 +1,8 @@
-#include "bridge/common/TIniFile.h"
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/component/ZEzuvedConfig.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "common/TIniFile.h"
 
 #include <QDir>
 #include <QFile>

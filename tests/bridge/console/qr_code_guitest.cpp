@@ -2,10 +2,10 @@
 // window with polling, the event mode without a window, and the page itself.
 #include "ConsoleFixture.h"
 
-#include "bridge/common/TDialogs.h"
 #include "bridge/common/ZEzuvedError.h"
 #include "bridge/console/TFrmQRCode.h"
 #include "bridge/records/TQrCodeClass.h"
+#include "common/TDialogs.h"
 
 #include <QDir>
 #include <QProcess>

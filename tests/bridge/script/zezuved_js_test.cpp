@@ -1,14 +1,14 @@
 #include "CapturingRunner.h"
 #include "LocalHttpServer.h"
 
-#include "bridge/common/TDialogs.h"
-#include "bridge/common/TIniFile.h"
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/script/TCSVImport.h"
 #include "bridge/script/TUrlIndy.h"
 #include "bridge/script/VersionCompare.h"
 #include "bridge/script/ZEzuvedJS.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "common/TDialogs.h"
+#include "common/TIniFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,4 +1,4 @@
-#include "bridge/common/TCodepage1252.h"
+#include "common/TCodepage1252.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "bridge/common/TDialogs.h"
+#include "common/TDialogs.h"
 
 #include <QDebug>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "bridge/common/TIniFile.h"
+#include "common/TIniFile.h"
 
-#include "bridge/common/TCodepage1252.h"
+#include "common/TCodepage1252.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -31,7 +31,7 @@ void TIniFile::Reload() {
     QString text = TCodepage1252::decodifica(file.readAll());
     // A file written with bare line feeds keeps them; new files get the Windows line end.
     FLineEnd = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n")
-                                                                               : QStringLiteral("\n");
+                                                                              : QStringLiteral("\n");
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     FLines = text.split(QLatin1Char('\n'));
     if (!FLines.isEmpty() && FLines.last().isEmpty())

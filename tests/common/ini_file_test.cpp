@@ -1,4 +1,6 @@
-#include "bridge/common/TIniFile.h"
+// The INI files the program shares with the management system, and their code page.
+#include "common/TCodepage1252.h"
+#include "common/TIniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,6 +76,26 @@ TEST_F(IniFile, WritingCreatesTheFileAndKeepsUnixLineEnds) {
     grava("[A]\nK=1\n");
     ASSERT_TRUE(ini.WriteString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2")));
     EXPECT_EQ(conteudo(), QByteArray("[A]\nK=2\n"));
+}
+
+TEST_F(IniFile, GarbageAndMissingFilesGiveTheDefaults) {
+    TIniFile ausente(caminho);
+    EXPECT_FALSE(ausente.SectionExists(QStringLiteral("Path Defines")));
+    EXPECT_TRUE(ausente.ReadBool(QStringLiteral("Path Defines"), QStringLiteral("GPU"), true));
+    grava("[Path Defines]\r\nGPU=0\r\n");
+    EXPECT_FALSE(TIniFile(caminho).ReadBool(QStringLiteral("path defines"), QStringLiteral("gpu"), true));
+    grava(QByteArray("\x00\xff\xfe garbage [ no = section\n=novalue\n[Path Defines\nGPU=yes\n", 52));
+    TIniFile lixo(caminho);
+    EXPECT_TRUE(lixo.ReadBool(QStringLiteral("Path Defines"), QStringLiteral("GPU"), true));
+    EXPECT_EQ(lixo.ReadInteger(QStringLiteral("Path Defines"), QStringLiteral("GPU"), 7), 7);
+}
+
+TEST(Windows1252, RoundTripsTheCharactersItHasAndMarksTheOthers) {
+    const QString texto = QString::fromUtf8("ação €‚ — ™ 😀");
+    const QByteArray bytes = TCodepage1252::codifica(texto);
+    // Like the system's conversion, every UTF-16 unit without an equivalent becomes "?": an emoji gives two.
+    EXPECT_EQ(bytes, QByteArray("a\xE7\xE3o \x80\x82 \x97 \x99 ??"));
+    EXPECT_EQ(TCodepage1252::decodifica(bytes), QString::fromUtf8("ação €‚ — ™ ??"));
 }
 
 } // namespace
