@@ -283,7 +283,6 @@ void TFrmConsole::checkBrowserStarted(quint64 generation) {
 
 void TFrmConsole::restartBrowser() {
     destroyBrowser();
-    LPaginaId = 0;
     enter(TConsoleState::Failed);
     const quint64 generation = FPageGeneration;
     QTimer::singleShot(static_cast<int>(FBackoff.NextDelayMs()), this, [this, generation] {
@@ -360,7 +359,6 @@ void TFrmConsole::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     const QString reason = QStringLiteral("%1 (%2)").arg(info.errorString()).arg(info.errorCode());
     LogAdd(QStringLiteral("the page did not load: ") + reason, QStringLiteral("ERROR TFrmConsole"));
     ErrorInternal(InjectText(TTextKey::Text_PageLoadError), reason);
-    LPaginaId = 0;
     enter(TConsoleState::Failed);
     requestReload();
 }
@@ -371,7 +369,6 @@ void TFrmConsole::onLoadBoundPassed() {
     LogAdd(QStringLiteral("the page's load did not end in %1 ms; loading it again").arg(FTimings.LoadBoundMs),
            QStringLiteral("ERROR TFrmConsole"));
     ErrorInternal(InjectText(TTextKey::Text_PageLoadError), InjectText(TTextKey::Text_PageLoadTimeOut));
-    LPaginaId = 0;
     enter(TConsoleState::Failed);
     // Stopped first: a reload issued while the load still hangs would be taken for the same load.
     FPage->triggerAction(QWebEnginePage::Stop);
@@ -385,6 +382,10 @@ void TFrmConsole::enter(TConsoleState next) {
     if (next == previous)
         return;
     FState = next;
+    // These states count the page's titles from the start again (the login sets the count to LoginSeen).
+    if (next == TConsoleState::Off || next == TConsoleState::Starting || next == TConsoleState::Reloading ||
+        next == TConsoleState::Failed || next == TConsoleState::Closing)
+        LPaginaId = 0;
     // A page that starts again, or fails, after the login has lost it: the owner hears it once, and the
     // login, the injection and the monitor follow as after a first start.
     if (LoggedInState(previous) && (next == TConsoleState::Reloading || next == TConsoleState::Failed))
@@ -398,7 +399,6 @@ void TFrmConsole::enter(TConsoleState next) {
 }
 
 void TFrmConsole::loginLost() {
-    LPaginaId = 0;
     LogAdd(QStringLiteral("the page started again after login; waiting for the login"),
            QStringLiteral("TFrmConsole"));
     SendNotificationCenterDirect(T::Th_Connecting);
@@ -431,7 +431,6 @@ void TFrmConsole::onRenderProcessTerminated(QWebEnginePage::RenderProcessTermina
            QStringLiteral("ERROR TFrmConsole"));
     if (!FEventsAttached || closing())
         return;
-    LPaginaId = 0;
     enter(TConsoleState::Reloading);
     requestReload();
 }
@@ -505,7 +504,6 @@ void TFrmConsole::StopWebBrowser() {
     if (FPage)
         FPage->triggerAction(QWebEnginePage::Stop);
     SendNotificationCenterDirect(T::Th_Abort);
-    LPaginaId = 0;
 }
 
 void TFrmConsole::ReloaderWeb() {
@@ -733,7 +731,6 @@ void TFrmConsole::DisConnect() {
     } catch (const std::exception& error) {
         LogAdd(QString::fromUtf8(error.what()), QStringLiteral("ERROR TFrmConsole"));
     }
-    LPaginaId = 0;
     FConectado = false;
     if (!closing())
         enter(TConsoleState::Off);
