@@ -310,15 +310,19 @@ void TSendQueue::PageLost() {
                     true);
 }
 
+std::vector<std::uint64_t> TSendQueue::numbers() const {
+    std::vector<std::uint64_t> all;
+    all.reserve(FEntries.size());
+    for (const auto& [number, entry] : FEntries)
+        all.push_back(number);
+    return all;
+}
+
 void TSendQueue::PageReady() {
     if (!FReady())
         return;
-    std::vector<std::uint64_t> numbers;
-    numbers.reserve(FEntries.size());
-    for (const auto& [number, entry] : FEntries)
-        numbers.push_back(number);
     // In call order, so each chat's messages are planned behind its earlier ones.
-    for (const std::uint64_t number : numbers) {
+    for (const std::uint64_t number : numbers()) {
         Entry* entry = find(number);
         if (!entry)
             continue;
@@ -333,10 +337,7 @@ void TSendQueue::PageReady() {
 
 void TSendQueue::Close(const QString& reason) {
     FScheduler.Clear();
-    std::vector<std::uint64_t> numbers;
-    for (const auto& [number, entry] : FEntries)
-        numbers.push_back(number);
-    for (const std::uint64_t number : numbers) {
+    for (const std::uint64_t number : numbers()) {
         Entry* entry = find(number);
         if (!entry)
             continue;

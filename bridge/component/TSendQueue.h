@@ -92,6 +92,8 @@ private:
     };
 
     Entry* find(std::uint64_t number);
+    // The numbers of every message, in call order: a walk that may end messages goes over this copy.
+    std::vector<std::uint64_t> numbers() const;
     bool chatHolds(const QString& chat) const;
     void change(Entry& entry, TOutgoingState state, const QString& reason = QString(), bool ended = false);
     void settle(Entry& entry, TOutgoingState state, const QString& reason = QString());

@@ -53,7 +53,8 @@ TEST_F(RetryTest, ALoadThatKeepsFailingIsTriedLessAndLessOften) {
     QObject::connect(console->Page(), &QWebEnginePage::loadStarted, console.get(),
                      [&] { loads << clock.elapsed(); });
     ASSERT_TRUE(waitFor([&] { return loads.size() >= 5; }, 30000)) << loads.size() << " loads";
-    // timers may fire a little early (coarse timers: 5 %); at a steady pace the gap would stay one period
+    // timers may fire a little early (coarse timers: 5 %); at a steady pace the gap would stay one period. A
+    // lower bound only: a loaded machine makes the gaps longer, never shorter.
     EXPECT_GE(loads[4] - loads[3], 2 * 0.9 * timings.RecoveryIntervalMs)
         << loads[1] - loads[0] << " " << loads[2] - loads[1] << " " << loads[3] - loads[2] << " "
         << loads[4] - loads[3];
