@@ -28,6 +28,7 @@
 #include "app/TAplicacao.h"
 #include "app/TfrmPrincipal.h"
 #include "bench/BenchComum.h"
+#include "bench/MemoriaProcessos.h"
 #include "bench/ProgramaAuxiliar.h"
 #include "bridge/component/ZEzuved.h"
 #include "bridge/console/TFrmConsole.h"
@@ -132,7 +133,8 @@ public:
         QMutexLocker trava(&FTrava);
         return FDoBot;
     }
-    int Compras() const { return FCompras; }
+    // When each purchase ended with its entrance code, as the customer saw it.
+    std::vector<qint64> HorasDasCompras() const { return FCompras; }
     int Desistencias() const { return FDesistencias; }
 
 signals:
@@ -285,7 +287,7 @@ private:
             if (!fim)
                 return;
             if (c.conduta != Conduta::Abandona)
-                ++FCompras;
+                FCompras.push_back(Agora());
             FAtivos.erase(it);
             novoCliente();
             return;
@@ -376,7 +378,7 @@ private:
     bool FEncerrando = false;
     int FSementes = 0;
     int FPares = 0;
-    int FCompras = 0;
+    std::vector<qint64> FCompras;
     int FDesistencias = 0;
 };
 
@@ -438,6 +440,7 @@ private:
     void ensurdecer();
     TFrmConsole* console() const { return dynamic_cast<TFrmConsole*>(FrmConsole()); }
     void contar();
+    void vendasPorQuarto(const std::vector<qint64>& compras) const;
 
     Opcoes FOpcoes;
     std::unique_ptr<TestDatabase> FBanco;
@@ -454,6 +457,8 @@ private:
     std::vector<qint64> FRespostas;               // times of the bot's sends, as the customers saw them
     std::vector<std::pair<qint64, bool>> FOnline; // label samples
     std::vector<Falha> FFalhas;
+    qint64 FComeco = 0; // selling began
+    qint64 FFim = 0;    // no new customer from here
 };
 
 bool Treino::iniciarSimulador() {
@@ -669,6 +674,8 @@ int Treino::Executar() {
     const int quantas = static_cast<int>(tipos.size()) * FOpcoes.rodadas;
     const qint64 passo = total / (quantas + 1);
     const qint64 comeco = Agora();
+    FComeco = comeco;
+    std::printf("memory at the start: %s\n", qPrintable(MemoriaProcessos::Agora().Texto()));
     std::printf("\ntime      fault        (offline and silence are printed at the end)\n");
     for (int i = 0; i < quantas; ++i) {
         Aguardar([&] { return Agora() - comeco >= passo * (i + 1); }, total);
@@ -677,6 +684,8 @@ int Treino::Executar() {
         std::fflush(stdout);
     }
     Aguardar([&] { return Agora() - comeco >= total; }, total);
+    FFim = Agora();
+    std::printf("memory at the end of selling: %s\n", qPrintable(MemoriaProcessos::Agora().Texto()));
     QMetaObject::invokeMethod(
         FClientela, [c = FClientela] { c->Encerrar(); }, Qt::BlockingQueuedConnection);
     // The payments on their way are delivered, or not, within a few polling passes.
@@ -722,13 +731,13 @@ void Treino::contar() {
     std::printf("(offline/without reply)\n");
 
     QHash<QString, QStringList> doBot;
-    int compras = 0;
+    std::vector<qint64> compras;
     int desistencias = 0;
     QMetaObject::invokeMethod(
         FClientela,
         [&, c = FClientela] {
             doBot = c->TextosDoBot();
-            compras = c->Compras();
+            compras = c->HorasDasCompras();
             desistencias = c->Desistencias();
         },
         Qt::BlockingQueuedConnection);
@@ -791,8 +800,24 @@ void Treino::contar() {
                 perdidos, estornados);
     std::printf("entrance codes delivered twice %d, never delivered %d (aim: 0 and 0)\n", codigosDuplicados,
                 semCodigo);
-    std::printf("customers: %d bought, %d gave up\n", compras, desistencias);
+    std::printf("customers: %d bought, %d gave up\n", static_cast<int>(compras.size()), desistencias);
+    vendasPorQuarto(compras);
     std::fflush(stdout);
+}
+
+// Sales a minute in the first and the last quarter of the selling time: a program that slows down as the
+// hours go by (a page holding every message, a growing queue) shows it here.
+void Treino::vendasPorQuarto(const std::vector<qint64>& compras) const {
+    const qint64 quarto = (FFim - FComeco) / 4;
+    if (quarto <= 0)
+        return;
+    const auto entre = [&](qint64 de, qint64 ate) {
+        return std::count_if(compras.begin(), compras.end(), [&](qint64 t) { return t >= de && t < ate; });
+    };
+    const double minutos = static_cast<double>(quarto) / 60000.0;
+    std::printf("sales a minute: first quarter %.1f, last quarter %.1f\n",
+                static_cast<double>(entre(FComeco, FComeco + quarto)) / minutos,
+                static_cast<double>(entre(FFim - quarto, FFim)) / minutos);
 }
 
 bool LerOpcoes(Opcoes& opcoes) {

@@ -22,6 +22,7 @@
 // clock are two answers to the bot (a repetition is the same stamp and the same message id).
 #include "Vigia.h"
 #include "bench/BenchComum.h"
+#include "bench/MemoriaProcessos.h"
 #include "bench/ProgramaAuxiliar.h"
 
 #include "app/TAplicacao.h"
@@ -74,63 +75,6 @@ struct Opcoes {
     int pixEspacamentoMs = 1;
     bool envioHumano = false; // the club's human pacing, its keys at their defaults
 };
-
-// Resident memory in kB of a process, from the kernel's own figures; 0 when unknown.
-qint64 RssKb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Resident memory of this process's descendants, in kB: the browser's own processes (Qt WebEngine's
-// helper executable) apart from the others (the simulator, the payment double and the database server,
-// which stand in for the world outside the program).
-struct MemoriaFilhos {
-    qint64 navegador = 0;
-    qint64 auxiliares = 0;
-};
-
-MemoriaFilhos RssDescendentesKb() {
-    QHash<qint64, qint64> pai;
-    for (const QString& nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numero = false;
-        const qint64 pid = nome.toLongLong(&numero);
-        if (!numero)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray texto = stat.readAll();
-        const QList<QByteArray> campos = texto.mid(texto.lastIndexOf(')') + 2).split(' ');
-        pai.insert(pid, campos.value(1).toLongLong());
-    }
-    MemoriaFilhos memoria;
-    const qint64 eu = ::getpid();
-    for (auto it = pai.cbegin(); it != pai.cend(); ++it) {
-        qint64 p = it.value();
-        for (int profundidade = 0; p > 1 && p != eu && profundidade < 16; ++profundidade)
-            p = pai.value(p, 0);
-        if (p != eu)
-            continue;
-        const QString executavel = QFileInfo(QStringLiteral("/proc/%1/exe").arg(it.key())).symLinkTarget();
-        (executavel.endsWith(u"/QtWebEngineProcess"_s) ? memoria.navegador : memoria.auxiliares) +=
-            RssKb(it.key());
-    }
-    return memoria;
-}
-
-// "program X kB, browser processes Y kB (helpers Z kB)": the helpers are not the program's.
-QString Memoria() {
-    const MemoriaFilhos filhos = RssDescendentesKb();
-    return QStringLiteral("program %1 kB, browser processes %2 kB (simulator, double and database %3 kB)")
-        .arg(RssKb(::getpid()))
-        .arg(filhos.navegador)
-        .arg(filhos.auxiliares);
-}
 
 qint64 Percentil(std::vector<qint64> valores, double p) {
     if (valores.empty())
@@ -485,7 +429,7 @@ int Executar(const Opcoes& opcoes) {
         return 1;
     }
     std::printf("logged in after %lld ms; memory: %s\n", static_cast<long long>(login.elapsed()),
-                qPrintable(Memoria()));
+                qPrintable(MemoriaProcessos::Agora().Texto()));
     std::fflush(stdout);
 
     vigia.setFase(u"selling"_s);
@@ -508,7 +452,7 @@ int Executar(const Opcoes& opcoes) {
         // The rate since the last milestone shows a slowdown the average over the whole run hides.
         std::printf("%6d purchases  %7.1f sales/min (%7.1f since the last milestone)  memory: %s\n", total,
                     total / minutos, (total - marco.compras) / (minutos - marco.minutos),
-                    qPrintable(Memoria()));
+                    qPrintable(MemoriaProcessos::Agora().Texto()));
         marco = {total, minutos};
         std::fflush(stdout);
     });
