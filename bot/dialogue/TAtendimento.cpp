@@ -224,15 +224,18 @@ void TAtendimento::AtenderEtapa(TBotConversa& conversa) {
     }
 }
 
+// The message is handed over first: a send the bridge refuses (its queue full) throws, and the conversation
+// stays at the step it was, so the customer's next message is taken as an answer to the last question the
+// customer really got.
 void TAtendimento::EnviarMensagem(int etapa, const QString& texto, const QString& imagem) {
     TBotConversa& conversa = Conversa();
-    conversa.setEtapa(etapa);
-    conversa.setPergunta(texto);
-    conversa.setResposta(QString());
     if (!imagem.isEmpty())
         FBridge.SendBase64(u"data:image/jpg;base64,"_s + imagem, conversa.ID(), u"file"_s, texto);
     else if (!texto.isEmpty())
         FBridge.Send(conversa.ID(), texto, QString());
+    conversa.setEtapa(etapa);
+    conversa.setPergunta(texto);
+    conversa.setResposta(QString());
 }
 
 void TAtendimento::EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) {

@@ -61,11 +61,27 @@ ZEzuvedOperations::ZEzuvedOperations(QObject* owner)
       FScheduler(this),
       FQueue([this] { return OperationsRefused() ? nullptr : OperationConsole(); },
              [this] { return !OperationsRefused() && OperationConsole() && OperationPageReady(); }, this) {
-    connect(&FQueue, &TSendQueue::MessageChanged, this, &ZEzuvedOperations::OutgoingChanged);
+    connect(&FQueue, &TSendQueue::MessageChanged, this, [this](const TOutgoingMessage& message) {
+        if (message.Ended)
+            --FTaken;
+        emit OutgoingChanged(message);
+    });
     connect(&FQueue, &TSendQueue::HeldChanged, this, [this](int held) {
         FWaitingSends = held;
         emit WaitingSendsChanged(held);
     });
+}
+
+void ZEzuvedOperations::setSendLimit(int value) {
+    FLimit = value;
+    FQueue.setLimit(value);
+}
+
+bool ZEzuvedOperations::take() {
+    if (FTaken.fetch_add(1) < FLimit.load())
+        return true;
+    --FTaken;
+    return false;
 }
 
 std::chrono::milliseconds ZEzuvedOperations::drawDelay() const {
@@ -185,6 +201,11 @@ void ZEzuvedOperations::SendTracked(const QString& PNumberPhone, const QString& 
         return;
     }
     message.Chat = number;
+    if (!take()) {
+        report(fullReason, number); // the operator hears of it; the sender through its progress
+        refuse(listener, std::move(message), fullReason);
+        return;
+    }
     enqueue(
         std::move(message), true,
         [number, PMessage](TScriptRequests& requests) { requests.Send(number, PMessage); },
@@ -215,6 +236,9 @@ void ZEzuvedOperations::refuse(const Listener& listener, TOutgoingMessage messag
 }
 
 void ZEzuvedOperations::enqueue(TOutgoingMessage message, bool markRead, TSendQueue::Calls calls) {
+    if (!take())
+        throw EZEzuvedError(fullReason + QStringLiteral(": ") +
+                            message.Chat); // the caller tells the operator
     enqueue(std::move(message), markRead, std::move(calls), Listener{});
 }
 
@@ -226,11 +250,10 @@ void ZEzuvedOperations::enqueue(TOutgoingMessage message, bool markRead, TSendQu
         [this, message = std::move(message), markRead, delay, calls = std::move(calls),
          listener = std::move(listener)]() mutable {
             if (OperationsRefused()) {
+                --FTaken;
                 refuse(listener, std::move(message), closingReason);
                 return;
             }
-            if (FQueue.Full())
-                RaiseErroAndWarning(fullReason, message.Chat); // the operator hears of it; the sender too
             FQueue.Add({std::move(message), markRead, std::move(calls), delay, std::move(listener.context),
                         listener.hasContext, std::move(listener.progress)});
         },

@@ -33,7 +33,9 @@ class ZEzuvedAdjusteNumber;
 // console, or once the component is closing, operations do nothing; except texts and files sent to a chat
 // (Send, SendConfirmed, SendTracked, SendBase64): while the page is not ready (loading, reloading,
 // injecting, disconnected) they are held, in call order per chat, and planned again once the script is back.
-// Only the shutdown refuses them.
+// Only the shutdown refuses them, and a full queue: then the caller's own thread hears of it at once
+// (EZEzuvedError from the call, or a failed progress for a tracked send) and the operator is told, so a
+// sender never goes on as if a refused message were on its way.
 class ZEzuvedOperations : public QObject, public IBridgeOperations {
     Q_OBJECT
 public:
@@ -102,8 +104,9 @@ public:
     // How long the page has to report a send's outcome before it counts as unclear.
     static constexpr int DefaultSendOutcomeLimitMs = TSendQueue::DefaultOutcomeLimitMs;
     void setSendOutcomeLimitMs(int value) { FQueue.setOutcomeLimitMs(value); }
-    // Messages beyond this many in the queue fail at once, and the operator is told.
-    void setSendLimit(int value) { FQueue.setLimit(value); }
+    // Messages beyond this many taken and not yet ended are refused on the caller's thread, and the operator
+    // is told.
+    void setSendLimit(int value);
     // Messages in the queue (held, planned, in the page, unclear), on the component's thread.
     int QueuedSends() const { return FQueue.Size(); }
 
@@ -178,9 +181,15 @@ private:
     void enqueue(TOutgoingMessage message, bool markRead, TSendQueue::Calls calls, Listener listener);
     // A message refused before the queue: its listener hears it failed.
     static void refuse(const Listener& listener, TOutgoingMessage message, const QString& reason);
+    // Takes one message more into the count of those not yet ended; false when the queue is full. Any
+    // thread.
+    bool take();
 
     DelaySource FDelaySource;
     TChatScheduler FScheduler;
     TSendQueue FQueue;
     std::atomic<int> FWaitingSends{0};
+    // Messages taken from callers and not yet ended (on their way to the queue or in it), and the bound.
+    std::atomic<int> FTaken{0};
+    std::atomic<int> FLimit{TSendQueue::DefaultLimit};
 };

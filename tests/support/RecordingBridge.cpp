@@ -1,5 +1,7 @@
 #include "tests/support/RecordingBridge.h"
 
+#include "bridge/common/ZEzuvedError.h"
+
 #include <QMutexLocker>
 #include <QThread>
 
@@ -98,6 +100,8 @@ void RecordingBridge::entregar(Envio envio, QObject* contexto, TSendDone conclui
     TSendOutcome resultado;
     {
         const QMutexLocker trava(&FMutex);
+        if (FEntrega == Entrega::Recusar && !retido.concluido)
+            throw EZEzuvedError(QStringLiteral("fila de envios cheia: ") + retido.envio.numero);
         if (FEntrega == Entrega::Reter) {
             FRetidos.append(std::move(retido));
             return;
@@ -119,6 +123,10 @@ void RecordingBridge::entregar(Envio envio, QObject* contexto, TSendDone conclui
         case Entrega::Interromper:
             FEnvios.append(retido.envio); // the customer got it; no outcome ever comes
             return;
+        case Entrega::Recusar:
+            ++FFalhas;
+            resultado = {false, {}, QStringLiteral("fila de envios cheia")};
+            break;
         case Entrega::Reter:
             break;
         }

@@ -25,7 +25,10 @@ public:
         Reter,     // WhatsApp is away: held until LiberarRetidos
         // The program dies while the message is in the page: the customer gets it, the page had named it
         // (a tracked send hears of the id), and no outcome ever comes.
-        Interromper
+        Interromper,
+        // The send queue is full: like the component, a plain send throws EZEzuvedError on the caller's
+        // thread and a confirmed one hears at once that it failed; nothing is sent.
+        Recusar
     };
 
     struct Envio {

@@ -135,6 +135,26 @@ TEST_F(Servico, ADatabaseErrorOfTheDialogueReachesTheOperatorAndTheNextMessageWo
     EXPECT_TRUE(bridge.Recebeu(ChatDe(kTelefone), kNovo));
 }
 
+// A reply the send queue cannot take is not given up on silently: the operator is told, and the conversation
+// stays at the question the customer really got, so the customer's next answer is read as its answer.
+TEST_F(Servico, AReplyTheBridgeRefusesLeavesTheStepAsItWasAndTellsTheOperator) {
+    Iniciar();
+    for (const QString& linha : {u"oi"_s, u"Maria da Silva"_s, u"529.982.247-25"_s})
+        Escrever(linha);
+    ASSERT_TRUE(bridge.Recebeu(ChatDe(kTelefone), u"Por favor *escolha*"_s));
+    bridge.setEntrega(RecordingBridge::Entrega::Recusar);
+    Escrever(u"1"_s);
+    ASSERT_TRUE(waitFor([this] { return !avisos.isEmpty(); }));
+    EXPECT_TRUE(avisos.first().startsWith(u"fila de envios cheia"_s)) << avisos.first().toStdString();
+    EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), u"Digite o *CODIGO*"_s));
+
+    bridge.setEntrega(RecordingBridge::Entrega::Enviar);
+    Escrever(u"1"_s); // still the menu's answer: the product list, not a product's quantity
+    EXPECT_TRUE(bridge.Recebeu(ChatDe(kTelefone), u"Digite o *CODIGO*"_s))
+        << bridge.Textos(ChatDe(kTelefone)).join(u"\n---\n"_s).toStdString();
+    EXPECT_FALSE(bridge.Recebeu(ChatDe(kTelefone), u"Agora, digite a quantidade desejada"_s));
+}
+
 TEST_F(Servico, WithoutADatabaseTheOperatorIsToldOnceAndNothingCrashes) {
     TParametrosConexao nenhum;
     nenhum.banco = u"nada"_s;

@@ -799,6 +799,46 @@ TEST_F(OperationsTest, ASendWaitingForThePageFailsWhenTheComponentShutsDown) {
     EXPECT_TRUE(log->scripts.filter(u8("reportSend")).isEmpty());
 }
 
+// A full queue refuses on the caller's own thread, before anything moves on: a plain send throws, a tracked
+// one hears it failed, and the operator is told; once a message has ended there is room again.
+TEST_F(OperationsTest, AFullQueueRefusesOnTheCallersThreadAndMakesRoomAsMessagesEnd) {
+    component->Config().setAutoDelay(0);
+    component->setSendLimit(2);
+    notify(TTypeHeader::Th_Connecting); // held: nothing ends
+    component->Send(u8(chat), u8("um"));
+    QObject context;
+    QList<TSendOutcome> outcomes;
+    component->SendConfirmed(u8(chat), u8("dois"), &context,
+                             [&outcomes](const TSendOutcome& outcome) { outcomes << outcome; });
+    ASSERT_TRUE(waitFor([this] { return component->WaitingSends() == 2; }, 2000));
+    bool thrown = false;
+    std::thread([&] {
+        try {
+            component->Send(u8(chat), u8("tres"));
+        } catch (const EZEzuvedError&) {
+            thrown = true;
+        }
+    }).join();
+    EXPECT_TRUE(thrown);
+    component->SendConfirmed(u8(chat), u8("quatro"), &context,
+                             [&outcomes](const TSendOutcome& outcome) { outcomes << outcome; });
+    ASSERT_TRUE(waitFor([&outcomes] { return !outcomes.isEmpty(); }, 2000));
+    EXPECT_FALSE(outcomes[0].Sent);
+    EXPECT_FALSE(outcomes[0].Unclear);
+    ASSERT_TRUE(waitFor([this] { return events.filter(u8("fila de envios cheia")).size() == 1; }, 2000));
+    EXPECT_EQ(component->WaitingSends(), 2);
+
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
+    ASSERT_TRUE(waitFor([this] { return log->scripts.filter(u8("reportSend")).size() == 2; }, 3000));
+    for (const QString& send : log->scripts.filter(u8("reportSend"))) { // both confirmed: room again
+        const QString token = QRegularExpression(u8("reportSend\\(\"([^\"]+)\"")).match(send).captured(1);
+        notify(TTypeHeader::Th_SendOutcome, QString(), answerRecord(token, "sent", kId));
+    }
+    EXPECT_NO_THROW(component->Send(u8(chat), u8("cinco")));
+    ASSERT_TRUE(waitFor([this] { return log->scripts.filter(u8("reportSend")).size() == 3; }, 3000));
+}
+
 // Paced like a person: each message's chat is marked read, shows "typing..." and then gets the message, the
 // charge's text before its picture; a contact card marks nothing read. Short periods: only the order counts.
 TEST_F(OperationsTest, PacedMessagesAreMarkedReadTypedAndSentInTheirChatsOrder) {
