@@ -107,7 +107,7 @@ public:
         for (int i = 0; i < FOpcoes.clientes; ++i)
             novoCliente();
         auto* leitura = new QTimer(this);
-        leitura->setInterval(150);
+        leitura->setInterval(25);
         connect(leitura, &QTimer::timeout, this, &Clientela::lerAcoes);
         leitura->start();
         auto* vigia = new QTimer(this);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -83,6 +85,13 @@ TEST(ConfigChatbot, MessagePacingIsOffByDefaultAndEachKeyChangesItsValue) {
             TConfigChatbot::Ler(Escrever(pasta, QByteArray("[CHATBOT]\r\nENVIO HUMANO=") + ligado + "\r\n"))
                 .envio.enabled)
             << ligado;
+
+    // Switched on alone: the values the README gives as the defaults.
+    const TSendPacing padrao = TConfigChatbot::Ler(Escrever(pasta, "[CHATBOT]\r\nENVIO HUMANO=S\r\n")).envio;
+    EXPECT_EQ(std::make_tuple(padrao.typingPerCharMs, padrao.typingMinMs, padrao.typingMaxMs,
+                              padrao.variationPercent, padrao.chatGapMinMs, padrao.chatGapMaxMs,
+                              padrao.sendsPerSecond),
+              std::make_tuple(15, 800, 2500, 20, 800, 2000, 10));
 
     const TConfigChatbot c = TConfigChatbot::Ler(Escrever(
         pasta, "[CHATBOT]\r\nENVIO HUMANO=S\r\nDIGITANDO POR CARACTERE=40\r\nDIGITANDO MINIMO=500\r\n"

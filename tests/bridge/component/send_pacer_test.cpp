@@ -38,8 +38,17 @@ struct Seams {
     }
 };
 
+// The pacing the cases below are worked out for (the defaults are checked where the club's keys are read).
 TSendPacing clubDefaults() {
-    return TSendPacing{}; // 25 ms a character, 1..4 s, 20 %, gaps 1..2.5 s, 10 a second
+    TSendPacing pacing; // 25 ms a character, 1..4 s, 20 %, gaps 1..2.5 s, 10 a second
+    pacing.typingPerCharMs = 25;
+    pacing.typingMinMs = 1000;
+    pacing.typingMaxMs = 4000;
+    pacing.variationPercent = 20;
+    pacing.chatGapMinMs = 1000;
+    pacing.chatGapMaxMs = 2500;
+    pacing.sendsPerSecond = 10;
+    return pacing;
 }
 
 struct TypingCase {
