@@ -39,16 +39,18 @@ QHash<qint64, qint64> Pais() {
 
 } // namespace
 
-MemoriaProcessos MemoriaProcessos::Agora() {
+MemoriaProcessos MemoriaProcessos::Agora(qint64 programa) {
     MemoriaProcessos memoria;
     const qint64 eu = ::getpid();
-    memoria.programaKb = RssKb(eu);
+    if (programa <= 0)
+        programa = eu;
+    memoria.programaKb = RssKb(programa);
     const QHash<qint64, qint64> pai = Pais();
     for (auto it = pai.cbegin(); it != pai.cend(); ++it) {
         qint64 p = it.value();
         for (int profundidade = 0; p > 1 && p != eu && profundidade < 16; ++profundidade)
             p = pai.value(p, 0);
-        if (p != eu)
+        if (p != eu || it.key() == programa)
             continue;
         const QString executavel = QFileInfo(QStringLiteral("/proc/%1/exe").arg(it.key())).symLinkTarget();
         (executavel.endsWith(QStringLiteral("/QtWebEngineProcess")) ? memoria.navegadorKb

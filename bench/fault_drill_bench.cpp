@@ -1,6 +1,7 @@
-// A fault drill through the whole program: the real window, bridge, browser and service in this process, the
-// WhatsApp Web simulator and the payment provider double as programs of their own, the private MariaDB
-// server. Twenty customers buy for the set time while a schedule of faults hits, each in turn:
+// A fault drill through the whole program: the real window, bridge, browser and service in a process of their
+// own (this executable again, ProgramaNoTreino), the WhatsApp Web simulator and the payment provider double
+// as programs of their own, the private MariaDB server. Twenty customers buy for the set time while a
+// schedule of faults hits, each in turn:
 //
 //   rede          the simulator's server is killed and comes back on the same port (its sessions kept)
 //   pagina-caiu   the page's render process is killed
@@ -10,6 +11,8 @@
 //   navegador     the browser is made again while its page processes cannot start (their zygote stopped)
 //   pagina-surda  the page goes quietly deaf (nothing arrives, its socket still says connected) until the
 //                 program finds it out and reloads it; the console checks a page quiet for 20 s
+//   morte         the program is killed (SIGKILL) at a random moment within 1.5 s after a customer paid, and
+//                 started again on its folder, as after a power cut
 //
 // Beside the faults, the sale's own edges meet all the time: every fourth customer is one of two phones of
 // one customer row, the first leaving its charge unpaid (its idle closing withdraws it) while the second buys
@@ -19,19 +22,18 @@
 // Prints per fault the time WhatsApp was shown offline and the time without any reply to a customer, and for
 // the run: paid orders, sales recorded, entrance codes confirmed, duplicate sales, duplicate codes, lost
 // payments (paid at the provider, not recorded or not delivered) and payments refunded by the program's own
-// withdrawal, which must all be 0.
+// withdrawal, which must all be 0; the memory of the program and of its browser at the start and at the end
+// of selling, and the sales a minute in the first and the last quarter.
 //
 //   fault_drill_bench [--minutos 20] [--rodadas 2] [--clientes 20] [--falha-s 20]
 //
 // Each fault runs `rodadas` times; the faults are spread evenly over the run. After the set time no new
 // customer comes, and the drill waits for the payments still on their way before counting.
-#include "app/TAplicacao.h"
-#include "app/TfrmPrincipal.h"
 #include "bench/BenchComum.h"
 #include "bench/MemoriaProcessos.h"
 #include "bench/ProgramaAuxiliar.h"
-#include "bridge/component/ZEzuved.h"
-#include "bridge/console/TFrmConsole.h"
+#include "bench/ProgramaControlado.h"
+#include "bench/ProgramaNoTreino.h"
 #include "common/TIniFile.h"
 #include "data/TArquivoConexao.h"
 #include "tests/support/MariaDbServer.h"
@@ -51,6 +53,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,7 +61,6 @@
 #include <QThread>
 #include <QTime>
 #include <QTimer>
-#include <QWebEnginePage>
 
 #include <algorithm>
 #include <chrono>
@@ -139,6 +141,7 @@ public:
 
 signals:
     void RespostaVista(qint64 quando);
+    void PagamentoFeito();
 
 private:
     // What a customer does with the charge.
@@ -342,6 +345,7 @@ private:
                 if (o.value(u"status"_s).toString() == u"pending"_s && !FPagos.contains(id)) {
                     FPagos.insert(id);
                     post(FPsp, u"/_double/order/"_s + id + u"/approve"_s);
+                    emit PagamentoFeito();
                 }
             }
         });
@@ -396,27 +400,6 @@ QByteArray Pedir(QNetworkAccessManager& rede, const QUrl& base, const QString& c
     return corpo;
 }
 
-// The page processes' zygote among this process's children (none when Chromium runs without one).
-QList<qint64> Zigotos() {
-    QList<qint64> encontrados;
-    const qint64 eu = ::getpid();
-    for (const QString& nome : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-        bool numero = false;
-        const qint64 pid = nome.toLongLong(&numero);
-        if (!numero)
-            continue;
-        QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!linha.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray texto = stat.readAll();
-        const qint64 pai = texto.mid(texto.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
-        if (pai == eu && linha.readAll().contains("--type=zygote"))
-            encontrados.append(pid);
-    }
-    return encontrados;
-}
-
 struct Falha {
     QString nome;
     qint64 inicio = 0;
@@ -438,7 +421,7 @@ private:
     void amostrar();
     void aplicar(const QString& nome);
     void ensurdecer();
-    TFrmConsole* console() const { return dynamic_cast<TFrmConsole*>(FrmConsole()); }
+    qint64 matar();
     void contar();
     void vendasPorQuarto(const std::vector<qint64>& compras) const;
 
@@ -450,15 +433,17 @@ private:
     QUrl FSim;
     quint16 FPortaSim = 0;
     QTemporaryDir FPasta;
-    std::unique_ptr<TAplicacao> FAplicacao;
-    TfrmPrincipal* FJanela = nullptr;
+    ProgramaControlado FPrograma;
+    QObject FContexto; // the drill's own receiver of the customers' news
+    int FPagamentos = 0;
     QNetworkAccessManager FRede;
     Clientela* FClientela = nullptr;
     std::vector<qint64> FRespostas;               // times of the bot's sends, as the customers saw them
     std::vector<std::pair<qint64, bool>> FOnline; // label samples
     std::vector<Falha> FFalhas;
-    qint64 FComeco = 0; // selling began
-    qint64 FFim = 0;    // no new customer from here
+    qint64 FComeco = 0;         // selling began
+    qint64 FInicioPrograma = 0; // the program's last start
+    qint64 FFim = 0;            // no new customer from here
 };
 
 bool Treino::iniciarSimulador() {
@@ -532,16 +517,16 @@ void Treino::escreverPasta() {
 bool Treino::logar(qint64 limiteMs) {
     QElapsedTimer relogio;
     relogio.start();
-    while (relogio.elapsed() < limiteMs && !FJanela->Inject1().Auth(false)) {
-        if (FJanela->Inject1().PageState() == TPageState::QrCode)
+    while (relogio.elapsed() < limiteMs && !FPrograma.Logado()) {
+        if (FPrograma.NaPaginaQr())
             Pedir(FRede, FSim, u"/api/controle/escanear"_s, true);
-        Aguardar([&] { return FJanela->Inject1().Auth(false); }, 2000);
+        Aguardar([&] { return FPrograma.Logado(); }, 2000);
     }
-    return FJanela->Inject1().Auth(false);
+    return FPrograma.Logado();
 }
 
 void Treino::amostrar() {
-    FOnline.emplace_back(Agora(), FJanela->lblStatus()->text() == u"ONLINE"_s);
+    FOnline.emplace_back(Agora(), FPrograma.Online());
 }
 
 void Treino::aplicar(const QString& nome) {
@@ -557,12 +542,10 @@ void Treino::aplicar(const QString& nome) {
         if (!iniciarSimulador())
             std::printf("(simulator did not come back) ");
         QMetaObject::invokeMethod(FClientela, [c = FClientela] { c->SimuladorReiniciado(); });
-    } else if (nome == u"pagina-caiu"_s) {
-        if (TFrmConsole* c = console(); c && c->Page() && c->Page()->renderProcessPid() > 0)
-            ::kill(static_cast<pid_t>(c->Page()->renderProcessPid()), SIGKILL);
-    } else if (nome == u"recarga"_s) {
-        if (TFrmConsole* c = console(); c && c->Page())
-            c->Page()->runJavaScript(u"location.reload()"_s);
+    } else if (nome == u"pagina-caiu"_s || nome == u"recarga"_s) {
+        FPrograma.Comando(nome, 15000);
+    } else if (nome == u"morte"_s) {
+        falha.inicio = matar();
     } else if (nome == u"banco"_s) {
         // Down for the fault's length, then back on its own folder.
         MariaDbServer::shared().stop();
@@ -580,27 +563,8 @@ void Treino::aplicar(const QString& nome) {
     } else if (nome == u"pagina-surda"_s) {
         ensurdecer();
     } else if (nome == u"navegador"_s) {
-        const QList<qint64> zigotos = Zigotos();
-        for (qint64 pid : zigotos)
-            ::kill(static_cast<pid_t>(pid), SIGSTOP);
-        // Chromium's browser process waits on its zygote now and then (reaping a page process): the zygote
-        // goes on from another thread, whatever the GUI thread is waiting for.
         const qint64 paradaMs = std::max<qint64>(duracao, 25000); // longer than the browser's start bound
-        std::thread([zigotos, paradaMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(paradaMs));
-            for (qint64 pid : zigotos)
-                ::kill(static_cast<pid_t>(pid), SIGCONT);
-        }).detach();
-        if (zigotos.isEmpty())
-            std::printf("(no zygote: an ordinary browser start) ");
-        bool fechado = false;
-        try {
-            FJanela->Inject1().Disconnect([&] { fechado = true; });
-        } catch (const std::exception&) {
-            fechado = true;
-        }
-        Aguardar([&] { return fechado; }, 15000);
-        FJanela->Inject1().FormQrCodeStart(false);
+        FPrograma.Comando(u"navegador "_s + QString::number(paradaMs), 30000);
         Dormir(std::max<qint64>(0, paradaMs - (Agora() - falha.inicio)));
     }
     falha.fim = Agora();
@@ -612,37 +576,36 @@ void Treino::aplicar(const QString& nome) {
 void Treino::ensurdecer() {
     constexpr int silencioMs = 20000;
     constexpr int limiteMs = 10000;
-    if (TFrmConsole* c = console()) {
-        TFrmConsole::TTimings t = c->Timings();
-        t.QuietPageMs = silencioMs;
-        t.ProbeLimitMs = limiteMs;
-        c->setTimings(t);
-        if (c->Page())
-            c->Page()->runJavaScript(
-                u"if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; }"_s.arg(silencioMs)
-                    .arg(limiteMs));
-    }
+    FPrograma.Comando(QStringLiteral("ensurdecer %1 %2").arg(silencioMs).arg(limiteMs), 15000);
     Pedir(FRede, FSim, u"/api/controle/ensurdecer"_s, true);
+}
+
+// Cuts the program's power within a moment after a customer paid, between the payment and its code, and
+// starts it again on its folder, as the operator would. The times without replies count from the kill.
+qint64 Treino::matar() {
+    const int antes = FPagamentos;
+    Aguardar([&] { return FPagamentos > antes; }, 60000);
+    Dormir(QRandomGenerator::global()->bounded(1500));
+    const qint64 morte = Agora();
+    std::printf("(memory before the kill, the program up %.0f min: %s) ", (morte - FInicioPrograma) / 60000.0,
+                qPrintable(MemoriaProcessos::Agora(FPrograma.Pid()).Texto()));
+    FPrograma.Matar();
+    FInicioPrograma = Agora();
+    if (!FPrograma.Iniciar(FPasta.path()))
+        std::printf("(the program did not start again) ");
+    return morte;
 }
 
 int Treino::Executar() {
     if (!FPasta.isValid() || !prepararAuxiliares())
         return 1;
     escreverPasta();
-    TAplicacao::Opcoes programa;
-    programa.pasta = FPasta.path();
-    programa.scriptEmbutido = QStringLiteral(CHATBOT_JS_ABR_PATH);
-    FAplicacao = std::make_unique<TAplicacao>(programa);
-    if (!FAplicacao->IniciarRuntime(QCoreApplication::arguments()))
-        return 1;
-    FAplicacao->Iniciar();
-    FJanela = FAplicacao->Janela();
-    FJanela->SpeedButton1Click();
-    if (!logar(180000)) {
-        std::fprintf(stderr, "not logged in: %s\n", qPrintable(FJanela->Inject1().StatusToStr()));
+    FInicioPrograma = Agora();
+    if (!FPrograma.Iniciar(FPasta.path()) || !logar(180000)) {
+        std::fprintf(stderr, "the program did not log in\n");
         return 1;
     }
-    std::printf("logged in; %d customers buy for %d min; each of 7 faults %d times, %d s each\n",
+    std::printf("logged in; %d customers buy for %d min; each of 8 faults %d times, %d s each\n",
                 FOpcoes.clientes, FOpcoes.minutos, FOpcoes.rodadas, FOpcoes.falhaS);
     std::fflush(stdout);
 
@@ -653,7 +616,7 @@ int Treino::Executar() {
     // would.
     QTimer escaneio;
     QObject::connect(&escaneio, &QTimer::timeout, [this] {
-        if (FJanela->Inject1().PageState() == TPageState::QrCode)
+        if (FPrograma.NaPaginaQr())
             Pedir(FRede, FSim, u"/api/controle/escanear"_s, true);
     });
     escaneio.start(5000);
@@ -662,20 +625,21 @@ int Treino::Executar() {
     FClientela = new Clientela(FOpcoes.clientes, FSim, FPsp); // deleted on its thread
     FClientela->moveToThread(&thread);
     QObject::connect(&thread, &QThread::finished, FClientela, &QObject::deleteLater);
-    QObject::connect(FClientela, &Clientela::RespostaVista, FJanela,
+    QObject::connect(FClientela, &Clientela::RespostaVista, &FContexto,
                      [this](qint64 quando) { FRespostas.push_back(quando); });
+    QObject::connect(FClientela, &Clientela::PagamentoFeito, &FContexto, [this] { ++FPagamentos; });
     thread.start();
     QMetaObject::invokeMethod(
         FClientela, [c = FClientela] { c->Comecar(); }, Qt::QueuedConnection);
 
-    const QStringList tipos{u"rede"_s,     u"pagina-caiu"_s, u"recarga"_s,     u"banco"_s,
-                            u"provedor"_s, u"navegador"_s,   u"pagina-surda"_s};
+    const QStringList tipos{u"rede"_s,  u"pagina-caiu"_s, u"recarga"_s,   u"morte"_s,
+                            u"banco"_s, u"provedor"_s,    u"navegador"_s, u"pagina-surda"_s};
     const qint64 total = qint64(FOpcoes.minutos) * 60000;
     const int quantas = static_cast<int>(tipos.size()) * FOpcoes.rodadas;
     const qint64 passo = total / (quantas + 1);
     const qint64 comeco = Agora();
     FComeco = comeco;
-    std::printf("memory at the start: %s\n", qPrintable(MemoriaProcessos::Agora().Texto()));
+    std::printf("memory at the start: %s\n", qPrintable(MemoriaProcessos::Agora(FPrograma.Pid()).Texto()));
     std::printf("\ntime      fault        (offline and silence are printed at the end)\n");
     for (int i = 0; i < quantas; ++i) {
         Aguardar([&] { return Agora() - comeco >= passo * (i + 1); }, total);
@@ -685,7 +649,9 @@ int Treino::Executar() {
     }
     Aguardar([&] { return Agora() - comeco >= total; }, total);
     FFim = Agora();
-    std::printf("memory at the end of selling: %s\n", qPrintable(MemoriaProcessos::Agora().Texto()));
+    std::printf("memory at the end of selling, the program up %.0f min: %s\n",
+                (FFim - FInicioPrograma) / 60000.0,
+                qPrintable(MemoriaProcessos::Agora(FPrograma.Pid()).Texto()));
     QMetaObject::invokeMethod(
         FClientela, [c = FClientela] { c->Encerrar(); }, Qt::BlockingQueuedConnection);
     // The payments on their way are delivered, or not, within a few polling passes.
@@ -855,6 +821,10 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const int programa = app.arguments().indexOf(u"--programa"_s);
+    if (programa > 0 && programa + 1 < app.arguments().size())
+        return ProgramaNoTreino::Executar(app.arguments().at(programa + 1),
+                                          QStringLiteral(CHATBOT_JS_ABR_PATH));
     Opcoes opcoes;
     if (!LerOpcoes(opcoes))
         return 2;

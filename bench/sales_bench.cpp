@@ -7,14 +7,15 @@
 // its 50 ms goal, and the resident memory of this process and of the browser's own processes (the helper
 // programs apart) at each milestone of purchases.
 //
-//   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--compras-por-cliente 10]
+//   sales_bench [--clientes 20] [--compras 5000] [--marcos 1000,5000] [--compras-por-cliente 50]
 //               [--inatividade 10000] [--pix-intervalo 500] [--pix-espacamento 1] [--envio-humano]
 //
 // Build in Release. The payment polling periods default to fast values so thousands of purchases finish in
 // reasonable time; pass --pix-intervalo 5000 --pix-espacamento 3000 for the program's own pacing. What bounds
 // the sales per minute: the program serves 20 conversations at once, and a conversation ends only when its
 // idle time runs out, so a customer who leaves holds a slot for that long. A customer therefore buys several
-// times in one conversation (a new one only every --compras-por-cliente purchases). The idle time only has to
+// times in one conversation (a new one only every --compras-por-cliente purchases): with 10, the slots'
+// idle time, not the program, bounds the bench near 700 sales a minute. The idle time only has to
 // outlast a reply's way through the browser plus a customer's second, and the wait from the payment to the
 // entrance code: unread chats are reported at once, so 5 s does on a quiet machine; the default keeps room
 // for a loaded one, where a conversation ended mid-purchase leaves its customer waiting until they give up.
@@ -69,7 +70,7 @@ struct Opcoes {
     int clientes = 20;
     int compras = 5000;
     QList<int> marcos{1000, 5000};
-    int comprasPorCliente = 10;
+    int comprasPorCliente = 50;
     int inatividadeMs = 10000;
     int pixIntervaloMs = 500;
     int pixEspacamentoMs = 1;
@@ -305,7 +306,7 @@ bool LerOpcoes(Opcoes& opcoes) {
     const QCommandLineOption marcos(u"marcos"_s, u"purchases at which memory is printed"_s, u"lista"_s,
                                     u"1000,5000"_s);
     const QCommandLineOption porCliente(
-        u"compras-por-cliente"_s, u"purchases of one customer before a new one comes"_s, u"n"_s, u"10"_s);
+        u"compras-por-cliente"_s, u"purchases of one customer before a new one comes"_s, u"n"_s, u"50"_s);
     const QCommandLineOption inatividade(u"inatividade"_s, u"idle time of a conversation (ms)"_s, u"ms"_s,
                                          u"10000"_s);
     const QCommandLineOption intervalo(u"pix-intervalo"_s, u"payment polling period (ms)"_s, u"ms"_s,
