@@ -8,8 +8,14 @@ void MensageiroContador::EnviarMensagem(TBotConversa& conversa, int etapa, const
     ++mensagens;
 }
 
-void MensageiroContador::EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto,
-                                                  QObject* contexto, TSendDone feito) {
+void MensageiroContador::EnviarMensagemRastreada(TBotConversa& conversa, int etapa, const QString& texto,
+                                                 QObject* contexto, TSendProgress progresso) {
     EnviarMensagem(conversa, etapa, texto);
-    BridgeContador::ConfirmarEntrega(contexto, feito);
+    BridgeContador::ConfirmarEntrega(contexto, [progresso](const TSendOutcome&) {
+        TOutgoingMessage confirmada;
+        confirmada.MustReach = true;
+        confirmada.State = TOutgoingState::Os_Confirmed;
+        confirmada.Ended = true;
+        progresso(confirmada);
+    });
 }

@@ -7,8 +7,8 @@
 class MensageiroContador : public IMensageiro {
 public:
     void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) override;
-    void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto, QObject* contexto,
-                                  TSendDone feito) override;
+    void EnviarMensagemRastreada(TBotConversa& conversa, int etapa, const QString& texto, QObject* contexto,
+                                 TSendProgress progresso) override;
 
     int mensagens = 0;
 };

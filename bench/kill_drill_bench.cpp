@@ -97,9 +97,9 @@ public:
     void EnviarMensagem(TBotConversa& conversa, int, const QString& texto) override {
         FBridge.Send(conversa.ID(), texto);
     }
-    void EnviarMensagemConfirmada(TBotConversa& conversa, int, const QString& texto, QObject* contexto,
-                                  TSendDone feito) override {
-        FBridge.SendConfirmed(conversa.ID(), texto, contexto, std::move(feito));
+    void EnviarMensagemRastreada(TBotConversa& conversa, int, const QString& texto, QObject* contexto,
+                                 TSendProgress progresso) override {
+        FBridge.SendTracked(conversa.ID(), texto, QString(), contexto, std::move(progresso));
     }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bot/TEstadoPagamento.h"
+#include "bridge/common/TOutgoingMessage.h"
 #include "bridge/common/TSendOutcome.h"
 #include "data/TCobrancaAberta.h"
 
@@ -17,10 +18,10 @@ class IMensageiro {
 public:
     virtual ~IMensageiro() = default;
     virtual void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) = 0;
-    // The same for a message whose delivery matters: PDone runs once, later, on PContext's thread, with what
-    // WhatsApp made of it.
-    virtual void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto,
-                                          QObject* PContext, TSendDone PDone) = 0;
+    // The same for a message whose delivery matters: PProgress hears of every change of its state, later, on
+    // PContext's thread (the id WhatsApp gave it as soon as the page names it), until one with Ended.
+    virtual void EnviarMensagemRastreada(TBotConversa& conversa, int etapa, const QString& texto,
+                                         QObject* PContext, TSendProgress PProgress) = 0;
 };
 
 // What became of an order's charge when its order was to be closed.

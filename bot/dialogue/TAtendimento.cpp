@@ -245,12 +245,12 @@ void TAtendimento::EnviarMensagem(TBotConversa& conversa, int etapa, const QStri
     FConversaAtual = anterior;
 }
 
-void TAtendimento::EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto,
-                                            QObject* PContext, TSendDone PDone) {
+void TAtendimento::EnviarMensagemRastreada(TBotConversa& conversa, int etapa, const QString& texto,
+                                           QObject* PContext, TSendProgress PProgress) {
+    FBridge.SendTracked(conversa.ID(), texto, QString(), PContext, std::move(PProgress));
     conversa.setEtapa(etapa);
     conversa.setPergunta(texto);
     conversa.setResposta(QString());
-    FBridge.SendConfirmed(conversa.ID(), texto, PContext, std::move(PDone));
 }
 
 QString TAtendimento::GeraMenu() const {

@@ -45,8 +45,8 @@ public:
     // picture (Base64) with the text as caption, to the conversation's chat.
     void EnviarMensagem(int etapa, const QString& texto, const QString& imagem = QString());
     void EnviarMensagem(TBotConversa& conversa, int etapa, const QString& texto) override;
-    void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto, QObject* PContext,
-                                  TSendDone PDone) override;
+    void EnviarMensagemRastreada(TBotConversa& conversa, int etapa, const QString& texto, QObject* PContext,
+                                 TSendProgress PProgress) override;
 
     QString GeraMenu() const;
     void EnviarMenu_Principal(int cliente);

@@ -531,27 +531,12 @@ void TCobrancaPix::enviarMensagemCobranca(TBotConversa& conversa, int pedido, qs
     ++it->emEnvio;
     gravarEntregas(); // written before the send: a restart then still knows the charge is due
     try {
-        FMensageiro.EnviarMensagemConfirmada(conversa, Etapas::Inicio, texto, this,
-                                             confirmacaoCobranca(pedido, indice, rodada));
+        FMensageiro.EnviarMensagemRastreada(conversa, Etapas::Inicio, texto, this,
+                                            progressoCobranca(pedido, indice, rodada));
     } catch (...) {
         FCobrancasPorConfirmar.remove(pedido);
         throw;
     }
-}
-
-// The dialogue's send path tells only the outcome: the id comes with it (also when the program closed while
-// the message was in the page).
-TSendDone TCobrancaPix::confirmacaoCobranca(int pedido, qsizetype indice, quint64 rodada) {
-    return [this, pedido, indice, rodada](const TSendOutcome& resultado) {
-        TOutgoingMessage mensagem;
-        mensagem.State = resultado.Sent      ? TOutgoingState::Os_Confirmed
-                         : resultado.Unclear ? TOutgoingState::Os_Unclear
-                                             : TOutgoingState::Os_Failed;
-        mensagem.MessageId = resultado.MessageId;
-        mensagem.Reason = resultado.Reason;
-        mensagem.Ended = true;
-        cobrancaEnviada(pedido, indice, rodada, mensagem);
-    };
 }
 
 TSendProgress TCobrancaPix::progressoCobranca(int pedido, qsizetype indice, quint64 rodada) {

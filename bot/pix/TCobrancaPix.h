@@ -92,7 +92,6 @@ private:
     void enviarCobranca(TBotConversa& conversa, int pedido, const QString& orderId,
                         const QStringList& textos);
     void enviarMensagemCobranca(TBotConversa& conversa, int pedido, qsizetype indice);
-    TSendDone confirmacaoCobranca(int pedido, qsizetype indice, quint64 rodada);
     TSendProgress progressoCobranca(int pedido, qsizetype indice, quint64 rodada);
     // What became of one charge message of the round: its id, confirmed, or on its way no more.
     void cobrancaEnviada(int pedido, qsizetype indice, quint64 rodada, const TOutgoingMessage& mensagem);

@@ -30,19 +30,23 @@ public:
         conversa.setResposta(QString());
         mensagens.append({etapa, texto});
     }
-    // Recorded like the others; WhatsApp's outcome comes from `whatsapp` when set, else it is sent, later.
-    void EnviarMensagemConfirmada(TBotConversa& conversa, int etapa, const QString& texto, QObject* contexto,
-                                  TSendDone feito) override {
+    // Recorded like the others; WhatsApp's changes come from `whatsapp` when set, else it is confirmed,
+    // later.
+    void EnviarMensagemRastreada(TBotConversa& conversa, int etapa, const QString& texto, QObject* contexto,
+                                 TSendProgress progresso) override {
         EnviarMensagem(conversa, etapa, texto);
-        if (whatsapp != nullptr)
-            whatsapp->SendConfirmed(conversa.ID(), texto, contexto, std::move(feito));
-        else
-            QMetaObject::invokeMethod(
-                contexto,
-                [feito] {
-                    feito({true, {}, {}});
-                },
-                Qt::QueuedConnection);
+        if (whatsapp != nullptr) {
+            whatsapp->SendTracked(conversa.ID(), texto, QString(), contexto, std::move(progresso));
+            return;
+        }
+        TOutgoingMessage confirmada;
+        confirmada.Chat = conversa.ID();
+        confirmada.Text = texto;
+        confirmada.MustReach = true;
+        confirmada.State = TOutgoingState::Os_Confirmed;
+        confirmada.Ended = true;
+        QMetaObject::invokeMethod(
+            contexto, [progresso, confirmada] { progresso(confirmada); }, Qt::QueuedConnection);
     }
     QList<Mensagem> mensagens;
     IBridgeOperations* whatsapp = nullptr;

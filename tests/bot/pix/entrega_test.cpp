@@ -417,10 +417,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoReinicio>& info) { return std::string(info.param.nome); });
 
 // Killed after the charge was created and before WhatsApp confirmed its messages: the program started again
-// sends them while the order can still be paid.
-TEST_F(CenarioPix, AChargeNeverConfirmedIsDeliveredAfterARestart) {
+// sends them while the order can still be paid, and a message the page had already named (it reached the
+// customer) is not sent a second time.
+struct CasoCobrancaInterrompida {
+    const char* nome;
+    RecordingBridge::Entrega antes;
+};
+
+class CobrancaInterrompida : public CenarioPix,
+                             public ::testing::WithParamInterface<CasoCobrancaInterrompida> {};
+
+TEST_P(CobrancaInterrompida, TheChargeReachesTheCustomerOnceAfterARestart) {
     mensageiro.whatsapp = &bridge;
-    bridge.setEntrega(RecordingBridge::Entrega::Reter);
+    bridge.setEntrega(GetParam().antes);
     TBotConversa conversa;
     conversa.setID(kChat);
     int pedido = 0;
@@ -433,3 +442,11 @@ TEST_F(CenarioPix, AChargeNeverConfirmedIsDeliveredAfterARestart) {
     EXPECT_EQ(bridge.Textos(kChat),
               (QStringList{mensageiro.mensagens[0].mensagem, psp.pedido(orderId)->qrCodeText}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, CobrancaInterrompida,
+    ::testing::Values(CasoCobrancaInterrompida{"BeforeItReachedThePage", RecordingBridge::Entrega::Reter},
+                      CasoCobrancaInterrompida{"WhileItWasInThePage", RecordingBridge::Entrega::Interromper}),
+    [](const ::testing::TestParamInfo<CasoCobrancaInterrompida>& info) {
+        return std::string(info.param.nome);
+    });
