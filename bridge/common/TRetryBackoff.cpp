@@ -33,6 +33,11 @@ void TRetryBackoff::Attempted() {
     FLastAttempt = FClock();
 }
 
+void TRetryBackoff::Succeeded() {
+    FStreak = 0;
+    FLastAttempt = -1;
+}
+
 int TRetryBackoff::Streak() const {
     return quiet() ? 0 : FStreak;
 }

@@ -23,6 +23,9 @@ public:
     qint64 NextDelayMs() const;
     // An attempt is made now.
     void Attempted();
+    // What was attempted works again (a page that loaded and stayed up): the streak ends, and the next
+    // failure is tried at once.
+    void Succeeded();
     // Attempts in a row so far (0 after a quiet period).
     int Streak() const;
 

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int pollWaitMs = 25000;
@@ -855,12 +857,14 @@ TSimHttpServer::Response TWhatsAppSimulator::chatsJson() const {
 
 TSimHttpServer::Response TWhatsAppSimulator::actionsJson(qint64 since) const {
     QJsonArray list;
-    for (const Action& action : FActions)
-        if (action.seq > since)
-            list.append(QJsonObject{{QStringLiteral("seq"), action.seq},
-                                    {QStringLiteral("tipo"), action.type},
-                                    {QStringLiteral("valores"), action.values},
-                                    {QStringLiteral("quando"), action.when.toString(Qt::ISODateWithMs)}});
+    // The actions are kept in their order: the reader's new ones are found without walking the old ones.
+    const auto first = std::upper_bound(FActions.cbegin(), FActions.cend(), since,
+                                        [](qint64 seq, const Action& action) { return seq < action.seq; });
+    for (auto action = first; action != FActions.cend(); ++action)
+        list.append(QJsonObject{{QStringLiteral("seq"), action->seq},
+                                {QStringLiteral("tipo"), action->type},
+                                {QStringLiteral("valores"), action->values},
+                                {QStringLiteral("quando"), action->when.toString(Qt::ISODateWithMs)}});
     return ok({{QStringLiteral("acoes"), list}});
 }
 

@@ -51,4 +51,17 @@ TEST_F(RetryBackoffTest, TheWaitCountsFromThePreviousAttemptAndAQuietPeriodStart
     EXPECT_EQ(backoff.NextDelayMs(), 15000) << "a new streak starts from the first period";
 }
 
+// A streak ended by success: the next failure, however soon, is tried at once and starts a new streak.
+TEST_F(RetryBackoffTest, ASuccessEndsTheStreakAtOnce) {
+    for (int i = 0; i < 3; ++i)
+        attemptAfterWait();
+    ASSERT_EQ(backoff.NextDelayMs(), 60000);
+    now += 20000;
+    backoff.Succeeded();
+    EXPECT_EQ(backoff.Streak(), 0);
+    EXPECT_EQ(backoff.NextDelayMs(), 0);
+    backoff.Attempted();
+    EXPECT_EQ(backoff.NextDelayMs(), 15000);
+}
+
 } // namespace
