@@ -71,6 +71,7 @@ void ComponentFixture::makeComponent(bool withScript) {
     component = std::make_unique<ZEzuved>(*runtime);
     component->setConsoleFactory([this]() -> std::unique_ptr<IConsole> {
         auto made = std::make_unique<FakeConsole>(log, closeBehaviour);
+        made->setConnectFails(connectFails);
         console = made.get();
         return made;
     });

@@ -64,6 +64,7 @@ public:
     std::shared_ptr<FakeConsoleLog> log = std::make_shared<FakeConsoleLog>();
     FakeConsole* console = nullptr;
     FakeConsole::CloseBehaviour closeBehaviour = FakeConsole::CloseBehaviour::Answers;
+    bool connectFails = false;
     QStringList events;
     std::vector<ShownDialog> dialogs;
     bool questionAnswer = true;
