@@ -33,7 +33,8 @@ class ZEzuvedAdjusteNumber;
 // console, or once the component is closing, operations do nothing; except texts and files sent to a chat
 // (Send, SendConfirmed, SendTracked, SendBase64): while the page is not ready (loading, reloading,
 // injecting, disconnected) they are held, in call order per chat, and planned again once the script is back.
-// Only the shutdown refuses them.
+// Only the shutdown refuses them. The other messages to a chat (SendFile among them, which reads its file
+// when called) need a console when they are called; with one, they wait in the same queue.
 class ZEzuvedOperations : public QObject, public IBridgeOperations {
     Q_OBJECT
 public:
