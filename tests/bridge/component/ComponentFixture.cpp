@@ -55,7 +55,7 @@ void ComponentFixture::SetUp() {
 
 void ComponentFixture::TearDown() {
     component.reset();
-    letRun(0);
+    runPendingEvents();
     TDialogs::resetHandler();
 }
 
@@ -160,5 +160,5 @@ void ComponentFixture::login() {
     readyConsole();
     notify(TTypeHeader::Th_Connected);
     notify(TTypeHeader::Th_Initializing);
-    ASSERT_TRUE(waitUntil([this] { return component->Authenticated(); }, 2000));
+    ASSERT_TRUE(waitFor([this] { return component->Authenticated(); }, 2000));
 }
