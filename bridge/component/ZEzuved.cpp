@@ -91,8 +91,7 @@ ZEzuved::ZEzuved(TCEFConfig& runtime, QObject* owner) : ZEzuvedOperations(owner)
 
 ZEzuved::~ZEzuved() {
     // No event reaches the application from here on: its window may be half gone already.
-    FInDestructor = true;
-    FClosing = true;
+    enter(Phase::Destroying);
     try {
         FormQrCodeStop();
     } catch (const std::exception&) {
@@ -115,8 +114,17 @@ ZEzuved::~ZEzuved() {
     FWaitWindow.reset();
 }
 
+void ZEzuved::enter(Phase next) {
+    const Phase previous = FPhase;
+    if (next == previous || !PhaseMayFollow(previous, next))
+        return;
+    FPhase = next;
+    if (next != Phase::Destroying)
+        emit PhaseChanged(next);
+}
+
 bool ZEzuved::terminating() const {
-    return FClosing || QCoreApplication::closingDown();
+    return Closing() || QCoreApplication::closingDown();
 }
 
 void ZEzuved::Loaded() {
@@ -173,12 +181,15 @@ int ZEzuved::Zoom() const {
 bool ZEzuved::ConsolePronto() {
     if (FRuntime.ErrorInt())
         return FConsole != nullptr;
-    if (FConsole && !FDestroyed)
+    if (FPhase == Phase::ConsoleUp)
         return true;
+    // Once the shutdown has begun no console is made again.
+    if (Closing())
+        return false;
     // A console that is being or has been closed is never used again: a new login gets a new one.
     if (FConsole) {
         dropConsole();
-        if (FDisconnecting)
+        if (Disconnecting())
             finishDisconnect();
     }
     FDestroyTimer.stop();
@@ -187,11 +198,10 @@ bool ZEzuved::ConsolePronto() {
         if (FInjectJS->Ready() && FConsoleFactory) {
             std::unique_ptr<IConsole> console = FConsoleFactory();
             if (console) {
-                FDestroyed = false;
                 ++FConsoleGeneration;
                 FConsole = std::move(console);
-                FConsoleAlive = true;
                 processConsole = FConsole.get();
+                enter(Phase::ConsoleUp);
                 FConsole->setOwner(this);
                 FLowBatteryQueries = listened(&ZEzuved::OnLowBattery);
                 FConsole->setMonitorLowBattry(FLowBatteryQueries);
@@ -200,6 +210,8 @@ bool ZEzuved::ConsolePronto() {
         }
     } catch (const std::exception&) {
         // A console that failed to start is not kept: the next login starts from a fresh one.
+        if (FPhase == Phase::ConsoleUp)
+            enter(Phase::NoConsole);
         dropConsole();
         return false;
     }
@@ -209,7 +221,7 @@ bool ZEzuved::ConsolePronto() {
 void ZEzuved::FormQrCodeStart(bool PViewForm) {
     if (terminating())
         return;
-    const bool hadConsole = FConsole && !FDestroyed;
+    const bool hadConsole = FPhase == Phase::ConsoleUp;
     const TStatusType status = FStatus;
     if (status == TStatusType::Inject_Destroying || status == TStatusType::Server_Disconnecting) {
         TDialogs::error(applicationTitle(), InjectText(TTextKey::Text_PreviousSessionClosing));
@@ -355,7 +367,7 @@ void ZEzuved::statusEvent() {
 }
 
 void ZEzuved::Int_OnErroInterno(const QString& PError, const QString& PInfoAdc) {
-    if (!FInDestructor)
+    if (FPhase != Phase::Destroying)
         emit OnErroAndWarning(this, PError, PInfoAdc);
 }
 
@@ -364,7 +376,7 @@ void ZEzuved::RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc
 }
 
 void ZEzuved::Int_OnUpdateJS() {
-    if (!FInDestructor)
+    if (FPhase != Phase::Destroying)
         emit OnUpdateJS(this);
 }
 
@@ -389,7 +401,7 @@ void ZEzuved::GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQ
 }
 
 void ZEzuved::PageStateChanged(TPageState state) {
-    if (FInDestructor || state == FPageState)
+    if (FPhase == Phase::Destroying || state == FPageState)
         return;
     FPageState = state;
     statusEvent();
@@ -414,7 +426,7 @@ struct ZEzuved::TNotification {
 
 void ZEzuved::Int_OnNotificationCenter(TTypeHeader PTypeHeader, const QString& PValue,
                                        std::shared_ptr<TClassPadrao> PReturnClass) {
-    if (FInDestructor)
+    if (FPhase == Phase::Destroying)
         return;
     if (const THandleNotification handle = NotificationRow(PTypeHeader))
         handle(*this, TNotification{PTypeHeader, PValue, PReturnClass, FConsole.get()});
@@ -528,9 +540,9 @@ ZEzuved::THandleNotification ZEzuved::NotificationRow(TTypeHeader PTypeHeader) {
          [](ZEzuved& self, const N& note) {
              self.applyStatus(note.type);
              // The console is in the middle of its own call: the disconnection ends on the next turn.
-             if (self.FDisconnecting)
+             if (self.Disconnecting())
                  QTimer::singleShot(0, &self, [&self] {
-                     if (self.FDisconnecting)
+                     if (self.Disconnecting())
                          self.finishDisconnect();
                  });
          }},
@@ -679,28 +691,46 @@ void ZEzuved::LimparQrCodeInterno() {
 
 // ---- disconnection and shutdown
 
-void ZEzuved::Disconnect(std::function<void()> PDone) {
+void ZEzuved::refuseWhileConsoleCloses() const {
     const TStatusType status = FStatus;
     if (status == TStatusType::Inject_Destroying || status == TStatusType::Server_Disconnecting)
         throw EZEzuvedError(InjectText(TTextKey::Text_ClosingApplication));
+}
+
+void ZEzuved::Disconnect(std::function<void()> PDone) {
+    refuseWhileConsoleCloses();
+    disconnectFrom(FPhase, std::move(PDone));
+}
+
+void ZEzuved::disconnectFrom(Phase before, std::function<void()> PDone) {
     if (PDone)
         FDisconnectDone.push_back(std::move(PDone));
-    if (FDestroyed) {
-        // A second call: it ends with the first one (at once when that one has ended).
-        if (!FDisconnecting)
-            finishDisconnect();
+    switch (before) {
+    case Phase::NoConsole:
+    case Phase::ConsoleUp:
+        startDisconnection();
+        return;
+    case Phase::Disconnecting:
+    case Phase::Closing:
+        return; // a later call ends with the disconnection under way
+    case Phase::Disconnected:
+    case Phase::Closed:
+        finishDisconnect(); // it ends at once: the last one has ended
+        return;
+    case Phase::Destroying:
         return;
     }
-    FDestroyed = true;
-    FDisconnectStart.start();
+}
+
+void ZEzuved::startDisconnection() {
     // A closing console takes no more operations; those still waiting are dropped.
-    FConsoleAlive = false;
+    if (FConsole)
+        enter(Phase::Disconnecting); // within a shutdown the phase stays Closing
     DropPendingOperations();
     if (!FConsole) {
         finishDisconnect();
         return;
     }
-    FDisconnecting = true;
     FForcedDown = false;
     FForceDownTimer.start();
     FGiveUpTimer.start();
@@ -711,13 +741,13 @@ void ZEzuved::Disconnect(std::function<void()> PDone) {
     }
     if (FStatus == TStatusType::Inject_Destroy)
         QTimer::singleShot(0, this, [this] {
-            if (FDisconnecting)
+            if (Disconnecting())
                 finishDisconnect();
         });
 }
 
 void ZEzuved::forceBrowserDown() {
-    if (!FDisconnecting || FForcedDown || FStatus == TStatusType::Inject_Destroy || !FConsole)
+    if (!Disconnecting() || FForcedDown || FStatus == TStatusType::Inject_Destroy || !FConsole)
         return;
     FForcedDown = true;
     try {
@@ -727,7 +757,7 @@ void ZEzuved::forceBrowserDown() {
 }
 
 void ZEzuved::giveUpDisconnect() {
-    if (!FDisconnecting)
+    if (!Disconnecting())
         return;
     // The console never reported its end: it is dropped, and the component is as after a normal end.
     dropConsole();
@@ -739,7 +769,7 @@ void ZEzuved::giveUpDisconnect() {
 }
 
 void ZEzuved::finishDisconnect() {
-    FDisconnecting = false;
+    enter(Closing() ? Phase::Closed : Phase::Disconnected);
     FForceDownTimer.stop();
     FGiveUpTimer.stop();
     if (FConsole)
@@ -762,7 +792,6 @@ void ZEzuved::dropConsole() {
     if (!FConsole)
         return;
     std::unique_ptr<IConsole> dying = std::move(FConsole);
-    FConsoleAlive = false;
     DropPendingOperations();
     if (processConsole == dying.get())
         processConsole = nullptr;
@@ -787,21 +816,18 @@ void ZEzuved::ShutDown(bool PWarning, TShutDownDone PDone) {
         report(std::move(PDone), false);
         return;
     }
-    const bool wasClosing = FClosing.exchange(true);
+    // Refused before anything changes: the component stays as it was.
+    refuseWhileConsoleCloses();
+    const Phase before = FPhase;
+    enter(Phase::Closing);
     DropPendingOperations();
     if (FWaitWindowFactory && !FWaitWindow) {
         FWaitWindow = FWaitWindowFactory([this] { return FStatus == TStatusType::Inject_Destroy; });
         if (FWaitWindow)
             FWaitWindow->Show();
     }
-    try {
-        Disconnect([this, report, done = std::move(PDone)]() mutable {
-            FWaitWindow.reset();
-            report(std::move(done), true);
-        });
-    } catch (...) {
+    disconnectFrom(before, [this, report, done = std::move(PDone)]() mutable {
         FWaitWindow.reset();
-        FClosing = wasClosing;
-        throw;
-    }
+        report(std::move(done), true);
+    });
 }

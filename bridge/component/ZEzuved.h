@@ -8,13 +8,13 @@
 #include "bridge/component/ZEzuvedOperations.h"
 #include "bridge/texts/TTranslatorInject.h"
 
-#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QString>
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,6 +45,21 @@ class ZEzuved : public ZEzuvedOperations, public IConsoleOwner {
     Q_OBJECT
 public:
     using TShutDownDone = std::function<void(bool PFinished)>;
+
+    // Where the component stands in its life; moved only by enter(), which refuses a move that cannot
+    // happen (nothing comes back once the shutdown has begun, nothing at all once the destructor runs).
+    enum class Phase : std::uint8_t {
+        NoConsole,     // no console yet, or the one being made failed to start
+        ConsoleUp,     // a console runs and takes operations
+        Disconnecting, // the console was asked to close; ends at its report or at the 10 s bound
+        Disconnected,  // the disconnection has ended; a new login makes a new console
+        Closing,       // ShutDown: a disconnection for good; operations are refused from here on
+        Closed,        // the shutdown has ended; no console is made again
+        Destroying,    // the destructor runs; entered without PhaseChanged (the listeners may be half gone)
+    };
+    Q_ENUM(Phase)
+    // Whether the component may move from one phase to the other.
+    static constexpr bool PhaseMayFollow(Phase from, Phase to);
 
     static constexpr const char* ComponentVersion = "3.8.1.0";
     // Disconnect's bounds: the browser is forced down once after this long, and the wait ends at the limit.
@@ -101,10 +116,13 @@ public:
     QString IsDelivered() const;
     bool FormQrCodeShowing() const;
     void setFormQrCodeShowing(bool value);
+    Phase CurrentPhase() const { return FPhase; }
     // A disconnection is under way (between Disconnect and its end).
-    bool Disconnecting() const { return FDisconnecting; }
-    bool Closing() const { return FClosing; }
-    // Whether the last disconnection had to force the browser down (its page did not close in time).
+    bool Disconnecting() const { return disconnecting(FPhase); }
+    // ShutDown has begun (and stays so once it has ended).
+    bool Closing() const { return closing(FPhase); }
+    // Whether the last disconnection had to force the browser down (its page did not close in time): a fact
+    // about that disconnection, kept after its end.
     bool BrowserForcedDown() const { return FForcedDown; }
 
     // Notification entry of the console and the settings (the dispatch table).
@@ -114,6 +132,9 @@ public:
     void Int_OnUpdateJS();
 
 signals:
+    // Each move of CurrentPhase, on the GUI thread (not the move into Destroying).
+    void PhaseChanged(ZEzuved::Phase phase);
+
     // Raised on the GUI thread. Records come as shared pointers: a listener may keep them, and a queued
     // connection hands them to another thread as they are.
     // Unread chats reported by the script's monitor or by GetUnReadMessages.
@@ -180,10 +201,12 @@ protected:
     void disconnectNotify(const QMetaMethod& signal) override;
 
     // ZEzuvedOperations
-    IConsole* OperationConsole() const override { return FConsoleAlive ? FConsole.get() : nullptr; }
-    bool OperationsAllowed() const override { return FConsoleAlive && !FClosing; }
-    bool OperationsRefused() const override { return FClosing; }
-    bool OperationPageReady() const override { return FConsoleAlive && !FClosing && Authenticated(); }
+    IConsole* OperationConsole() const override {
+        return FPhase == Phase::ConsoleUp ? FConsole.get() : nullptr;
+    }
+    bool OperationsAllowed() const override { return FPhase == Phase::ConsoleUp; }
+    bool OperationsRefused() const override { return Closing(); }
+    bool OperationPageReady() const override { return FPhase == Phase::ConsoleUp && Authenticated(); }
     ZEzuvedAdjusteNumber& Numbers() override { return *FAjustNumber; }
     int OperationAutoDelay() const override;
     bool OperationAutoDelete() const override;
@@ -191,6 +214,14 @@ protected:
     void RaiseErroAndWarning(const QString& PError, const QString& PInfoAdc) override;
 
 private:
+    static constexpr bool disconnecting(Phase phase) {
+        return phase == Phase::Disconnecting || phase == Phase::Closing;
+    }
+    static constexpr bool closing(Phase phase) {
+        return phase == Phase::Closing || phase == Phase::Closed || phase == Phase::Destroying;
+    }
+    // The one place the phase changes.
+    void enter(Phase next);
     bool terminating() const;
     void setStatus(TStatusType value);
     void statusEvent();
@@ -206,6 +237,11 @@ private:
     using THandleNotification = void (*)(ZEzuved& self, const TNotification& note);
     static THandleNotification NotificationRow(TTypeHeader PTypeHeader);
     void applyStatus(TTypeHeader PTypeHeader);
+    // Disconnect's refusal while the console closes by itself ("Aguarde... Finalizando aplicação").
+    void refuseWhileConsoleCloses() const;
+    // A disconnection asked in the phase given: the first one closes the console, a later one ends with it.
+    void disconnectFrom(Phase before, std::function<void()> PDone);
+    void startDisconnection();
     // The console calls of a disconnection's steps.
     void forceBrowserDown();
     void giveUpDisconnect();
@@ -228,9 +264,8 @@ private:
     std::vector<std::unique_ptr<IConsole>> FDroppedConsoles;
     // Counts consoles, so a timer continuation never reaches a console made after it was started.
     quint64 FConsoleGeneration = 0;
-    std::atomic<bool> FConsoleAlive{false};
-    std::atomic<bool> FClosing{false};
-    bool FInDestructor = false;
+    // Read by the operations on any thread.
+    std::atomic<Phase> FPhase{Phase::NoConsole};
 
     TFormQrCodeType FFormQrCodeType = TFormQrCodeType::Ft_Http;
     std::atomic<TStatusType> FStatus{TStatusType::Server_Disconnected};
@@ -243,10 +278,7 @@ private:
     QString FIsDelivered;
     std::shared_ptr<const TChatList> FKeptChatList;
 
-    bool FDestroyed = false;
-    bool FDisconnecting = false;
     bool FForcedDown = false;
-    QElapsedTimer FDisconnectStart;
     QTimer FDestroyTimer;
     QTimer FForceDownTimer;
     QTimer FGiveUpTimer;
@@ -254,3 +286,24 @@ private:
 
     std::unique_ptr<IWaitWindow> FWaitWindow;
 };
+
+constexpr bool ZEzuved::PhaseMayFollow(Phase from, Phase to) {
+    using P = Phase;
+    switch (from) {
+    case P::NoConsole:
+        return to == P::ConsoleUp || to == P::Disconnected || to == P::Closing || to == P::Destroying;
+    case P::ConsoleUp:
+        return to == P::NoConsole || to == P::Disconnecting || to == P::Closing || to == P::Destroying;
+    case P::Disconnecting:
+        return to == P::Disconnected || to == P::Closing || to == P::Destroying;
+    case P::Disconnected:
+        return to == P::ConsoleUp || to == P::Closing || to == P::Destroying;
+    case P::Closing:
+        return to == P::Closed || to == P::Destroying;
+    case P::Closed:
+        return to == P::Destroying;
+    case P::Destroying:
+        return false;
+    }
+    return false;
+}

@@ -35,7 +35,9 @@ class ZEzuvedAdjusteNumber;
 // injecting, disconnected) they are held, in call order per chat, and planned again once the script is back.
 // Only the shutdown refuses them, and a full queue: then the caller's own thread hears of it at once
 // (EZEzuvedError from the call, or a failed progress for a tracked send) and the operator is told, so a
-// sender never goes on as if a refused message were on its way.
+// sender never goes on as if a refused message were on its way. The other messages to a chat (SendFile among
+// them, which reads its file when called) need a console when they are called; with one, they wait in the
+// same queue.
 class ZEzuvedOperations : public QObject, public IBridgeOperations {
     Q_OBJECT
 public:

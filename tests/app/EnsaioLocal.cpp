@@ -10,10 +10,11 @@
 #include "tools/psp_double/TPspDouble.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <utility>
 
 EnsaioLocal::EnsaioLocal(Opcoes opcoes) : FOpcoes(std::move(opcoes)) {}
@@ -27,10 +28,6 @@ EnsaioLocal::~EnsaioLocal() {
 
 TfrmPrincipal& EnsaioLocal::Janela() const {
     return *FAplicacao->Janela();
-}
-
-bool EnsaioLocal::AguardarAte(const std::function<bool()>& condicao, int limiteMs) {
-    return waitSleeping(condicao, limiteMs);
 }
 
 QString EnsaioLocal::Valor(const QString& sql) const {
@@ -125,24 +122,22 @@ bool EnsaioLocal::IniciarPrograma(QString& erro) {
         erro = QString::fromUtf8(falha.what());
         return false;
     }
-    return AguardarAte([this] { return Janela().isVisible(); }, 10000);
+    return waitSleeping([this] { return Janela().isVisible(); }, 10000);
 }
 
 bool EnsaioLocal::Logar(int limiteMs, QString& erro) {
     Janela().SpeedButton1Click();
-    QElapsedTimer relogio;
-    relogio.start();
+    const QDeadlineTimer prazo(limiteMs);
     // The page shows a QR code once it has loaded; scanning before that logs nothing in, so scan again until
     // the login is seen.
-    while (relogio.elapsed() < limiteMs && Janela().lblStatus()->text() != QStringLiteral("ONLINE")) {
-        {
-            const Vigia::Pausa pausa(FVigia);
-            FSimulador->Escanear();
-        }
-        AguardarAte([this] { return Janela().lblStatus()->text() == QStringLiteral("ONLINE"); }, 2000);
-    }
-    const bool pronto = AguardarAte([this] { return Janela().Inject1().Auth(false); },
-                                    static_cast<int>(std::max<qint64>(1000, limiteMs - relogio.elapsed())));
+    waitNudging([this] { return Janela().lblStatus()->text() == QStringLiteral("ONLINE"); },
+                [this] {
+                    const Vigia::Pausa pausa(FVigia);
+                    FSimulador->Escanear();
+                },
+                2000, limiteMs);
+    const bool pronto = waitSleeping([this] { return Janela().Inject1().Auth(false); },
+                                     std::max<qint64>(1000, prazo.remainingTime()));
     if (!pronto)
         erro = QStringLiteral("not logged in; status: ") + Janela().Inject1().StatusToStr();
     return pronto;

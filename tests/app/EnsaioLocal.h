@@ -50,9 +50,6 @@ public:
     // A first column of a query on the test database, as text.
     QString Valor(const QString& sql) const;
 
-    // Runs the event loop until the condition holds; false after the limit (tests only).
-    static bool AguardarAte(const std::function<bool()>& condicao, int limiteMs);
-
 private:
     bool escreverArquivos(QString& erro);
 

@@ -9,10 +9,10 @@
 #include "bridge/console/TFrmConsole.h"
 #include "common/TIniFile.h"
 #include "tests/support/MariaDbServer.h"
+#include "tests/support/WaitFor.h"
 #include "tools/psp_double/TPspDouble.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,7 +59,7 @@ std::string EstadoDaPagina() {
             estado = v.toString();
             pronto = true;
         });
-    EnsaioLocal::AguardarAte([&] { return pronto; }, 5000);
+    waitSleeping([&] { return pronto; }, 5000);
     return estado.toStdString();
 }
 
@@ -71,7 +71,7 @@ bool Avisado(TfrmPrincipal& janela, const QString& trecho) {
 // A customer the bot does not know writes "oi"; true once the bot greets them as new.
 bool NovoClienteAtendido(EnsaioLocal& ensaio, const QString& telefone) {
     ensaio.Simulador().Escrever(telefone, u"Rita"_s, u"oi"_s);
-    return EnsaioLocal::AguardarAte(
+    return waitSleeping(
         [&] {
             const QStringList doBot = ensaio.Simulador().DoBot(telefone + u"@c.us"_s);
             return std::any_of(doBot.begin(), doBot.end(), [](const QString& t) {
@@ -93,21 +93,16 @@ TEST(Arranque, StartedBeforeTheNetworkTheProgramComesUpWhenItDoes) {
 
     ASSERT_TRUE(ensaio.IniciarPrograma(erro)) << erro.toStdString();
     TfrmPrincipal& janela = ensaio.Janela();
-    ASSERT_TRUE(
-        EnsaioLocal::AguardarAte([&] { return Avisado(janela, u"O WhatsApp Web não carregou"_s); }, 60000))
+    ASSERT_TRUE(waitSleeping([&] { return Avisado(janela, u"O WhatsApp Web não carregou"_s); }, 60000))
         << janela.Avisos().Textos().join(u'\n').toStdString();
     EXPECT_NE(janela.lblStatus()->text(), u"ONLINE"_s);
 
     // The network comes back; the phone scans the code once the page shows it, and nobody touches the
     // program.
     ASSERT_TRUE(ensaio.Simulador().Retomar());
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!janela.Inject1().Auth(false) && relogio.elapsed() < 240000) {
-        ensaio.Simulador().Escanear();
-        EnsaioLocal::AguardarAte([&] { return janela.Inject1().Auth(false); }, 2000);
-    }
-    ASSERT_TRUE(janela.Inject1().Auth(false)) << janela.Inject1().StatusToStr().toStdString();
+    ASSERT_TRUE(waitNudging([&] { return janela.Inject1().Auth(false); },
+                            [&] { ensaio.Simulador().Escanear(); }, 2000, 240000))
+        << janela.Inject1().StatusToStr().toStdString();
     EXPECT_EQ(janela.lblStatus()->text(), u"ONLINE"_s);
 
     // The service was started at launch.
@@ -131,7 +126,7 @@ TEST(Arranque, WithTheServerGoneTheWindowShowsOfflineAndTheProgramComesBackWitho
     ASSERT_EQ(janela.lblStatus()->text(), u"ONLINE"_s);
 
     ensaio.Simulador().Parar();
-    ASSERT_TRUE(EnsaioLocal::AguardarAte(
+    ASSERT_TRUE(waitSleeping(
         [&] {
             return janela.lblStatus()->text().startsWith(u"OFFLINE desde"_s) &&
                    Avisado(janela, u"WhatsApp fora do ar"_s);
@@ -144,7 +139,7 @@ TEST(Arranque, WithTheServerGoneTheWindowShowsOfflineAndTheProgramComesBackWitho
 
     // Back without a scan and without a click.
     ASSERT_TRUE(ensaio.Simulador().Retomar());
-    ASSERT_TRUE(EnsaioLocal::AguardarAte(
+    ASSERT_TRUE(waitSleeping(
         [&] { return janela.lblStatus()->text() == u"ONLINE"_s && janela.Inject1().Auth(false); }, 300000))
         << janela.lblStatus()->text().toStdString() << " " << janela.Inject1().StatusToStr().toStdString();
     EXPECT_TRUE(Avisado(janela, u"WhatsApp de volta"_s))
@@ -207,9 +202,9 @@ TEST(Arranque, ASecondProgramOnTheFolderIsRefusedAndACrashedOneDoesNotBlock) {
         .WriteString(u"Zezuved Comp"_s, u"WhatsApp Web"_s, u"http://127.0.0.1:9/"_s);
     Programa primeiro(pasta.path());
     ASSERT_TRUE(primeiro.Ligar());
-    ASSERT_TRUE(EnsaioLocal::AguardarAte([&] { return DonoDaTrava(pasta.path()) == primeiro.Pid(); }, 60000));
+    ASSERT_TRUE(waitSleeping([&] { return DonoDaTrava(pasta.path()) == primeiro.Pid(); }, 60000));
     // The first program settles (its log, its browser profile) before the picture is taken.
-    EnsaioLocal::AguardarAte([] { return false; }, 3000);
+    letRunSleeping(3000);
     const QStringList antes = Retrato(pasta.path());
 
     QProcess segundo;
@@ -217,13 +212,13 @@ TEST(Arranque, ASecondProgramOnTheFolderIsRefusedAndACrashedOneDoesNotBlock) {
     segundo.start(QStringLiteral(CHATBOTBRIVO_PATH),
                   {u"--pasta"_s, pasta.path(), u"-platform"_s, u"offscreen"_s});
     QByteArray terminal;
-    const bool recusado = EnsaioLocal::AguardarAte(
+    const bool recusado = waitSleeping(
         [&] {
             terminal += segundo.readAllStandardError();
             return terminal.contains("O ChatBotBrivo já está aberto nesta pasta");
         },
         60000);
-    EXPECT_TRUE(recusado) << terminal.toStdString();
+    ASSERT_TRUE(recusado) << terminal.toStdString();
     EXPECT_TRUE(terminal.contains(QByteArray::number(primeiro.Pid())))
         << "it names the program that holds it";
     EXPECT_EQ(segundo.state(), QProcess::Running) << "its message box waits for the person";
@@ -237,7 +232,7 @@ TEST(Arranque, ASecondProgramOnTheFolderIsRefusedAndACrashedOneDoesNotBlock) {
     ASSERT_NE(DonoDaTrava(pasta.path()), 0);
     Programa terceiro(pasta.path());
     ASSERT_TRUE(terceiro.Ligar());
-    EXPECT_TRUE(EnsaioLocal::AguardarAte([&] { return DonoDaTrava(pasta.path()) == terceiro.Pid(); }, 60000))
+    EXPECT_TRUE(waitSleeping([&] { return DonoDaTrava(pasta.path()) == terceiro.Pid(); }, 60000))
         << "the next start takes the folder over";
     EXPECT_TRUE(terceiro.Rodando());
 }
@@ -252,9 +247,9 @@ void Dizer(EnsaioLocal& ensaio, const QString& telefone, const QString& texto, c
            int limiteMs = 60000) {
     const QString chat = telefone + u"@c.us"_s;
     const qsizetype antes = ensaio.Simulador().DoBot(chat).size();
-    EnsaioLocal::AguardarAte([] { return false; }, 1100); // a person never writes twice within a second
+    letRunSleeping(1100); // a person never writes twice within a second
     ensaio.Simulador().Escrever(telefone, u"Beatriz"_s, texto);
-    ASSERT_TRUE(EnsaioLocal::AguardarAte([&] { return Recebeu(ensaio, chat, resposta, antes); }, limiteMs))
+    ASSERT_TRUE(waitSleeping([&] { return Recebeu(ensaio, chat, resposta, antes); }, limiteMs))
         << "after \"" << texto.toStdString() << "\" no \"" << resposta.toStdString() << "\"; the bot sent:\n"
         << ensaio.Simulador().DoBot(chat).mid(antes).join(u"\n---\n"_s).toStdString();
 }
@@ -279,12 +274,8 @@ TEST(Arranque, BootedBeforeTheDatabaseAndTheNetworkItServesAndDeliversAPaymentWi
     const QString chat = beatriz + u"@c.us"_s;
     ensaio.Simulador().Escrever(beatriz, u"Beatriz"_s, u"oi"_s);
     const auto novoAqui = [&] { return Recebeu(ensaio, chat, u"Identifiquei que você é novo aqui."_s); };
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!novoAqui() && relogio.elapsed() < 300000 && programa.Rodando()) {
-        ensaio.Simulador().Escanear();
-        EnsaioLocal::AguardarAte(novoAqui, 3000);
-    }
+    waitNudging([&] { return novoAqui() || !programa.Rodando(); }, [&] { ensaio.Simulador().Escanear(); },
+                3000, 300000);
     ASSERT_TRUE(novoAqui()) << "the first login did not serve the customer";
     Dizer(ensaio, beatriz, u"Beatriz da Silva"_s, u"Agora, por favor digite seu CPF"_s);
     Dizer(ensaio, beatriz, u"529.982.247-25"_s, u"Por favor *escolha*"_s);
@@ -295,8 +286,8 @@ TEST(Arranque, BootedBeforeTheDatabaseAndTheNetworkItServesAndDeliversAPaymentWi
     const QString orderId =
         ensaio.Valor(u"SELECT MAX(order_id) FROM prod_ecomerce_temp WHERE id_conversa = '"_s + chat + u"'"_s);
     ASSERT_FALSE(orderId.isEmpty());
-    ASSERT_TRUE(EnsaioLocal::AguardarAte(
-        [&] { return Recebeu(ensaio, chat, ensaio.Psp().pedido(orderId)->qrCodeText); }, 60000));
+    ASSERT_TRUE(
+        waitSleeping([&] { return Recebeu(ensaio, chat, ensaio.Psp().pedido(orderId)->qrCodeText); }, 60000));
     const int sessoes = ensaio.Simulador().Sessoes();
     const int vendas = ensaio.Valor(u"SELECT COUNT(*) FROM pedido"_s).toInt();
 
@@ -307,14 +298,14 @@ TEST(Arranque, BootedBeforeTheDatabaseAndTheNetworkItServesAndDeliversAPaymentWi
     MariaDbServer::shared().stop();
     ASSERT_TRUE(ensaio.Psp().aprovar(orderId));
     ASSERT_TRUE(programa.Ligar());
-    EnsaioLocal::AguardarAte([] { return false; }, 20000); // the program finds neither for a while
+    letRunSleeping(20000); // the program finds neither for a while
     ASSERT_TRUE(programa.Rodando());
     ASSERT_TRUE(MariaDbServer::shared().restart(&erro)) << erro.toStdString();
     ASSERT_TRUE(ensaio.Simulador().Retomar());
 
     // Nobody scans and nobody clicks.
     const QString codigo = u"[CPF: "_s;
-    EXPECT_TRUE(EnsaioLocal::AguardarAte([&] { return Recebeu(ensaio, chat, codigo); }, 420000))
+    ASSERT_TRUE(waitSleeping([&] { return Recebeu(ensaio, chat, codigo); }, 420000))
         << "the payment made while the program was off was not delivered";
     EXPECT_EQ(ensaio.Valor(u"SELECT COUNT(*) FROM pedido"_s).toInt(), vendas + 1) << "one sale recorded";
     EXPECT_EQ(ensaio.Simulador().Sessoes(), sessoes) << "the login came from the profile, not a new scan";

@@ -121,7 +121,7 @@ TEST_F(Janela, TheLongestConnectionStatesFitTheStatusLine) {
                                   u"OFFLINE desde 23:59 (sessão encerrada pelo celular)"_s,
                                   u"OFFLINE desde 23:59 (sem conexão, nova tentativa em breve)"_s}) {
         janela->lblStatus()->setText(estado);
-        QApplication::processEvents();
+        runPendingEvents();
         janela->centralWidget()->layout()->activate();
         EXPECT_GE(janela->lblStatus()->width(), janela->lblStatus()->sizeHint().width())
             << estado.toStdString();

@@ -1,7 +1,6 @@
 // The operator's notice list: every notice read whole in its row, in the operator's words.
 #include "app/TListaAvisos.h"
-
-#include <QApplication>
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,7 @@ TEST(ListaAvisos, ALongNoticeWrapsInItsRowInsteadOfBeingCut) {
         u"mais novo. Compile o programa com o Qt 6.8 ou mais novo."_s;
     lista.Adicionar(u"curto"_s);
     lista.Adicionar(longo);
-    QApplication::processEvents();
+    runPendingEvents();
     const QRect curto = lista.visualItemRect(lista.item(0));
     const QRect quebrado = lista.visualItemRect(lista.item(1));
     EXPECT_GE(quebrado.height(), 3 * curto.height()) << "the long notice takes several lines";

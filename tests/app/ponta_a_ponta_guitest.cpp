@@ -11,6 +11,7 @@
 #include "bot/servico/TServicoEmThread.h"
 #include "bridge/component/ZEzuved.h"
 #include "tests/support/MariaDbServer.h"
+#include "tests/support/WaitFor.h"
 #include "tools/psp_double/TPspDouble.h"
 
 #include <QApplication>
@@ -126,21 +127,17 @@ protected:
         return false;
     }
 
-    static bool Aguardar(const std::function<bool()>& condicao, int limiteMs = kResposta) {
-        return EnsaioLocal::AguardarAte(condicao, limiteMs);
-    }
-
     // The customer writes and the bot answers with a message that holds the text. Like a person, the customer
     // never writes twice within one second (the manager takes a second message with the same time stamp in
     // seconds for a repetition).
     static void Dizer(const Cliente& c, const QString& texto, const QString& resposta) {
         static QHash<QString, QElapsedTimer> ultima;
         if (ultima.contains(c.telefone))
-            Aguardar([&] { return ultima[c.telefone].elapsed() > 1100; }, 2000);
+            waitSleeping([&] { return ultima[c.telefone].elapsed() > 1100; }, 2000);
         ultima[c.telefone].start();
         const qsizetype antes = DoBot(c).size();
         ASSERT_TRUE(Escrever(c, texto));
-        ASSERT_TRUE(Aguardar([&] { return Recebeu(c, resposta, antes); }))
+        ASSERT_TRUE(waitSleeping([&] { return Recebeu(c, resposta, antes); }, kResposta))
             << "after \"" << texto.toStdString() << "\" no reply with \"" << resposta.toStdString()
             << "\"; the bot sent:\n"
             << DoBot(c).mid(antes).join(u"\n---\n"_s).toStdString();
@@ -188,11 +185,11 @@ protected:
 
     // Waits for the entrance code and checks that the payment turned into exactly one sale and one message.
     static void ConfirmarVendaUnica(const Cliente& c, int pedido) {
-        ASSERT_TRUE(Aguardar([&] { return Recebeu(c, EntradaDe(pedido)); }, 60000))
+        ASSERT_TRUE(waitSleeping([&] { return Recebeu(c, EntradaDe(pedido)); }, 60000))
             << DoBot(c).join(u"\n---\n"_s).toStdString();
-        ASSERT_TRUE(Aguardar([&] { return EstadoNoPainel(pedido) == u"vendida"_s; }));
+        ASSERT_TRUE(waitSleeping([&] { return EstadoNoPainel(pedido) == u"vendida"_s; }, kResposta));
         // Two more polling passes change nothing.
-        EnsaioLocal::AguardarAte([] { return false; }, 11000);
+        letRunSleeping(11000);
         EXPECT_EQ(DoBot(c).filter(EntradaDe(pedido)).size(), 1);
         const QString cliente = ensaio->Valor(u"SELECT MAX(cliente) FROM prod_ecomerce_temp WHERE cod = "_s +
                                               QString::number(pedido));
@@ -233,9 +230,10 @@ TEST_F(PontaAPonta, ACustomerRegistersBuysTwoProductsPaysAndGetsTheEntranceCode)
     const QString orderId = OrderIdDe(pedido);
     ASSERT_FALSE(orderId.isEmpty());
     // The copy-and-paste code follows as a message of its own, and the operator sees the QR picture.
-    ASSERT_TRUE(Aguardar([&] { return Recebeu(maria, ensaio->Psp().pedido(orderId)->qrCodeText); }));
-    ASSERT_TRUE(Aguardar([&] { return !Janela().QrCodeAtual().isNull(); }));
-    ASSERT_TRUE(Aguardar([&] { return EstadoNoPainel(pedido) == u"aguardando pagamento"_s; }));
+    ASSERT_TRUE(
+        waitSleeping([&] { return Recebeu(maria, ensaio->Psp().pedido(orderId)->qrCodeText); }, kResposta));
+    ASSERT_TRUE(waitSleeping([&] { return !Janela().QrCodeAtual().isNull(); }, kResposta));
+    ASSERT_TRUE(waitSleeping([&] { return EstadoNoPainel(pedido) == u"aguardando pagamento"_s; }, kResposta));
 
     ASSERT_TRUE(ensaio->Psp().aprovar(orderId));
     ConfirmarVendaUnica(maria, pedido);
@@ -257,9 +255,9 @@ TEST_F(PontaAPonta, ACustomerRegistersBuysTwoProductsPaysAndGetsTheEntranceCode)
 // slots, the twenty-first waits without an answer and is greeted when a slot ends.
 TEST_F(PontaAPonta, IdleTimeOutAndTheTwentyFirstCustomer) {
     const Cliente maria{u"5511987650001"_s, u"Maria"_s};
-    ASSERT_TRUE(Aguardar([&] { return Recebeu(maria, u"Seu tempo de atendimento acabou"_s); },
-                         kTempoInatividadeMs + kResposta));
-    ASSERT_TRUE(Aguardar([] { return Janela().Painel().Atendimentos()->rowCount() == 0; }));
+    ASSERT_TRUE(waitSleeping([&] { return Recebeu(maria, u"Seu tempo de atendimento acabou"_s); },
+                             kTempoInatividadeMs + kResposta));
+    ASSERT_TRUE(waitSleeping([] { return Janela().Painel().Atendimentos()->rowCount() == 0; }, kResposta));
     EXPECT_EQ(ensaio->Valor(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE id_conversa = '"_s +
                             maria.chat() + u"' AND finalizado IS NOT NULL"_s),
               u"0"_s);
@@ -271,20 +269,23 @@ TEST_F(PontaAPonta, IdleTimeOutAndTheTwentyFirstCustomer) {
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(Escrever(clientes[i], u"oi"_s));
     for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(Aguardar([&] { return Recebeu(clientes[i], u"Identifiquei que você é novo aqui."_s); }))
+        ASSERT_TRUE(waitSleeping(
+            [&] { return Recebeu(clientes[i], u"Identifiquei que você é novo aqui."_s); }, kResposta))
             << "customer " << i + 1;
     const Cliente& vigesimoPrimeiro = clientes[20];
     ASSERT_TRUE(Escrever(vigesimoPrimeiro, u"oi"_s));
-    ASSERT_TRUE(Aguardar([] { return Janela().Painel().Espera()->rowCount() == 1; }));
+    ASSERT_TRUE(waitSleeping([] { return Janela().Painel().Espera()->rowCount() == 1; }, kResposta));
     EXPECT_EQ(Janela().Painel().Atendimentos()->rowCount(), 20);
     EXPECT_EQ(Janela().Painel().Espera()->item(0, 0)->text(), vigesimoPrimeiro.nome);
     EXPECT_TRUE(DoBot(vigesimoPrimeiro).isEmpty());
 
     // Nobody answers: the twenty time out together and the one waiting is greeted without writing again.
-    ASSERT_TRUE(Aguardar([&] { return Recebeu(vigesimoPrimeiro, u"Identifiquei que você é novo aqui."_s); },
-                         kTempoInatividadeMs + kResposta));
+    ASSERT_TRUE(
+        waitSleeping([&] { return Recebeu(vigesimoPrimeiro, u"Identifiquei que você é novo aqui."_s); },
+                     kTempoInatividadeMs + kResposta));
     for (int i = 0; i < 20; ++i)
-        EXPECT_TRUE(Aguardar([&] { return Recebeu(clientes[i], u"Seu tempo de atendimento acabou"_s); }))
+        EXPECT_TRUE(waitSleeping([&] { return Recebeu(clientes[i], u"Seu tempo de atendimento acabou"_s); },
+                                 kResposta))
             << "customer " << i + 1;
 }
 
@@ -317,7 +318,7 @@ TEST_F(PontaAPonta, ADatabaseRestartAndAProviderOutageInTheMiddleOfAPurchaseLose
     // The customer pays while the provider cannot be reached: the order waits, nothing is removed.
     PararPsp();
     ASSERT_TRUE(ensaio->Psp().aprovar(orderId));
-    EnsaioLocal::AguardarAte([] { return false; }, 12000);
+    letRunSleeping(12000);
     EXPECT_FALSE(Recebeu(joao, EntradaDe(pedido)));
     EXPECT_EQ(
         ensaio->Valor(u"SELECT COUNT(*) FROM prod_ecomerce_temp WHERE cod = "_s + QString::number(pedido)),
@@ -364,7 +365,7 @@ TEST_F(PontaAPonta, ADatabaseFailureInABatchAndARefusedOperationReachTheNotices)
         MariaDbServer::shared().stop();
     }
     ASSERT_TRUE(Escrever(rita, u"oi"_s));
-    const bool banco = Aguardar([&] { return avisado(u"Erro na execução do SQL"_s); });
+    const bool banco = waitSleeping([&] { return avisado(u"Erro na execução do SQL"_s); }, kResposta);
     {
         const Vigia::Pausa pausa(vigia);
         QString erro;
@@ -373,7 +374,7 @@ TEST_F(PontaAPonta, ADatabaseFailureInABatchAndARefusedOperationReachTheNotices)
     ASSERT_TRUE(banco) << Janela().Avisos().Textos().join(u'\n').toStdString();
 
     Janela().Inject1().SendFile(rita.chat(), u"/nao/existe/folder.pdf"_s, u"oi"_s);
-    ASSERT_TRUE(Aguardar([&] { return avisado(u"/nao/existe/folder.pdf"_s); }))
+    ASSERT_TRUE(waitSleeping([&] { return avisado(u"/nao/existe/folder.pdf"_s); }, kResposta))
         << Janela().Avisos().Textos().join(u'\n').toStdString();
 }
 
@@ -384,13 +385,14 @@ TEST_F(PontaAPonta, ClosingTheWindowShutsEverythingDownInOrder) {
     relogio.start();
     Janela().close();
     QMessageBox* pergunta = nullptr;
-    ASSERT_TRUE(Aguardar([&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }));
+    ASSERT_TRUE(waitSleeping(
+        [&] { return (pergunta = Caixa(u"Deseja Finalizar a aplicação?"_s)) != nullptr; }, kResposta));
     pergunta->button(QMessageBox::Yes)->click();
-    ASSERT_TRUE(Aguardar([&] { return finalizado; }, 20000));
+    ASSERT_TRUE(waitSleeping([&] { return finalizado; }, 20000));
     std::cout << "[ shutdown ] " << relogio.elapsed() << " ms" << std::endl;
     EXPECT_TRUE(Janela().Encerrado());
     EXPECT_FALSE(Janela().isVisible());
     EXPECT_FALSE(Janela().Servico().Rodando());
     // The bridge lets go of its console a few seconds after it closed.
-    EXPECT_TRUE(Aguardar([] { return FrmConsole() == nullptr; }, 10000));
+    EXPECT_TRUE(waitSleeping([] { return FrmConsole() == nullptr; }, 10000));
 }

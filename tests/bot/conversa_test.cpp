@@ -3,7 +3,6 @@
 #include "tests/support/WaitFor.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -79,7 +78,7 @@ TEST_F(ConversaTimer, ReiniciarTimerStartsAFullPeriodFromNow) {
     constexpr int kPeriodo = 600000;
     conversa.SetTempoInatividade(kPeriodo);
     conversa.SetSituacao(TSituacaoConversa::saEmAtendimento);
-    QThread::msleep(60); // part of the period goes by
+    letRun(60); // part of the period goes by
     ASSERT_LE(conversa.TempoRestante(), kPeriodo - 50);
     QElapsedTimer desdeOReinicio;
     desdeOReinicio.start();

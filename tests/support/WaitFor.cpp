@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+
 bool waitFor(const std::function<bool()>& condition, int timeoutMs, int sliceMs) {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -26,6 +28,24 @@ bool waitSleeping(const std::function<bool()>& condition, qint64 timeoutMs) {
     return condition();
 }
 
+bool waitNudging(const std::function<bool()>& condition, const std::function<void()>& nudge, qint64 everyMs,
+                 qint64 timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired()) {
+        nudge();
+        waitSleeping(condition, std::min(everyMs, deadline.remainingTime()));
+    }
+    return condition();
+}
+
+void runPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
 void letRun(int ms, int sliceMs) {
     waitFor([] { return false; }, ms, sliceMs);
+}
+
+void letRunSleeping(qint64 ms) {
+    waitSleeping([] { return false; }, ms);
 }

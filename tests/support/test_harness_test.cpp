@@ -1,8 +1,10 @@
 #include "tests/support/MariaDbServer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitFor.h"
 
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(TestHarness, FreshDatabasesAreSeparateAndUsable) {
@@ -58,3 +60,22 @@ TEST_P(ServerStoppedForAWhile, ComesBackWithItsDataOnTheSameSocket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pauses, ServerStoppedForAWhile, ::testing::Values(0, 3000));
+
+// The waits every suite shares: a nudged wait nudges until its condition holds and no longer, and gives up at
+// its bound; the next turn runs what a queued call left.
+TEST(TestHarness, ANudgedWaitNudgesUntilItsConditionHolds) {
+    int nudges = 0;
+    EXPECT_TRUE(waitNudging([&] { return nudges == 3; }, [&] { ++nudges; }, 10, 30000));
+    EXPECT_EQ(nudges, 3);
+    nudges = 0;
+    EXPECT_FALSE(waitNudging([] { return false; }, [&] { ++nudges; }, 50, 120));
+    EXPECT_GE(nudges, 1);
+}
+
+TEST(TestHarness, TheNextTurnRunsAQueuedCall) {
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    EXPECT_FALSE(ran);
+    runPendingEvents();
+    EXPECT_TRUE(ran);
+}

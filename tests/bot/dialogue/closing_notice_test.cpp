@@ -2,8 +2,7 @@
 // A charge the customer may have paid is asked about first and never closed unless the provider says unpaid.
 #include "DialogoFixture.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include "tests/support/WaitFor.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace textos;
@@ -125,17 +124,16 @@ TEST_F(FimAtendimento, TheIdleTimerBringsTheNoticeThroughTheConversation) {
     CadastrarCliente(u"ANA PAULA"_s);
     TBotConversa& c = NovaConversa();
     c.SetTempoInatividade(30);
-    QEventLoop loop;
+    bool inativa = false;
     c.setOnSituacaoAlterada([&](TBotConversa& conversa) {
         if (conversa.Situacao() == TSituacaoConversa::saInativa) {
             atendimento->GestorInteracao(conversa);
-            loop.quit();
+            inativa = true;
         }
     });
     Responder(c, u"oi"_s);
     Responder(c, u"1"_s);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
+    ASSERT_TRUE(waitFor([&] { return inativa; }, 5000));
     EXPECT_EQ(UltimoTexto(), AvisoInativo(u"ANA PAULA"_s));
     EXPECT_EQ(c.Etapa(), 0);
 }

@@ -67,7 +67,7 @@ TEST_F(ClienteShipay, RenewsAnExpiringTokenWithTheRefreshToken) {
     // The token outlives the first call even on a loaded machine, and is dead by the second.
     psp.definirVidaTokens(3000, 60000);
     ASSERT_TRUE(Criar().ok);
-    QThread::msleep(3200);
+    letRun(3200);
     ASSERT_TRUE(Criar().ok);
     EXPECT_EQ(psp.autenticacoes(), 1);
     EXPECT_EQ(psp.renovacoes(), 1);

@@ -55,7 +55,7 @@ void ComponentFixture::SetUp() {
 
 void ComponentFixture::TearDown() {
     component.reset();
-    letRun(0);
+    runPendingEvents();
     TDialogs::resetHandler();
 }
 
@@ -71,6 +71,7 @@ void ComponentFixture::makeComponent(bool withScript) {
     component = std::make_unique<ZEzuved>(*runtime);
     component->setConsoleFactory([this]() -> std::unique_ptr<IConsole> {
         auto made = std::make_unique<FakeConsole>(log, closeBehaviour);
+        made->setConnectFails(connectFails);
         console = made.get();
         return made;
     });
@@ -159,5 +160,5 @@ void ComponentFixture::login() {
     readyConsole();
     notify(TTypeHeader::Th_Connected);
     notify(TTypeHeader::Th_Initializing);
-    ASSERT_TRUE(waitUntil([this] { return component->Authenticated(); }, 2000));
+    ASSERT_TRUE(waitFor([this] { return component->Authenticated(); }, 2000));
 }

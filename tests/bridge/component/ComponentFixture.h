@@ -20,13 +20,6 @@
 
 QString u8(const char* text);
 
-// Lets the event loop run until the condition holds or the time is up, in short turns (the fakes answer at
-// once); returns the condition. The bound only keeps a broken build from hanging: it is far beyond every
-// timer of the component, whatever the load of the machine.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
-    return waitFor(condition, timeoutMs, 5);
-}
-
 // The request scripts that the given console calls produce, to compare with what the component sent.
 QStringList scriptsOf(const std::function<void(TScriptRequests&)>& calls);
 // The scripts with every reported send (reportSend under its token) replaced by the send inside it.
@@ -64,6 +57,7 @@ public:
     std::shared_ptr<FakeConsoleLog> log = std::make_shared<FakeConsoleLog>();
     FakeConsole* console = nullptr;
     FakeConsole::CloseBehaviour closeBehaviour = FakeConsole::CloseBehaviour::Answers;
+    bool connectFails = false;
     QStringList events;
     std::vector<ShownDialog> dialogs;
     bool questionAnswer = true;

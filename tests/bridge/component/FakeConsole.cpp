@@ -43,6 +43,8 @@ void FakeConsole::setMonitorLowBattry(bool value) {
 
 void FakeConsole::Connect() {
     FLog->calls << QStringLiteral("Connect");
+    if (FConnectFails)
+        throw EZEzuvedError(InjectText(TTextKey::Text_UnknownError));
     notify(TTypeHeader::Th_Connecting);
 }
 

@@ -62,6 +62,8 @@ public:
     void ReleaseConnection() override;
 
     void setConnected(bool value) { FConnected = value; }
+    // Connect fails as a browser that cannot start does.
+    void setConnectFails(bool value) { FConnectFails = value; }
     void setQrWindowVisible(bool value) { FQrWindowVisible = value; }
     void setWindowVisible(bool value) { FWindowVisible = value; }
     IConsoleOwner* owner() const { return FOwner; }
@@ -74,6 +76,7 @@ private:
     IConsoleOwner* FOwner = nullptr;
     TScriptRequests FRequests{*this};
     bool FConnected = true;
+    bool FConnectFails = false;
     bool FQrWindowVisible = false;
     bool FWindowVisible = false;
 };

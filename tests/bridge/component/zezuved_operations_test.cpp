@@ -82,7 +82,7 @@ TEST_P(OperationTableTest, ReachesTheConsoleWithItsRequestsInOrder) {
     const QString file = writeFile("foto.PNG", pictureBytes());
     GetParam().call(*component, file);
     const QStringList expected = scriptsOf([&](TScriptRequests& r) { GetParam().expected(r, file); });
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() >= expected.size(); }))
+    ASSERT_TRUE(waitFor([&] { return log->scripts.size() >= expected.size(); }))
         << log->scripts.join(u8("\n")).toStdString();
     letRun(30);
     EXPECT_EQ(unwrapped(log->scripts), expected);
@@ -356,7 +356,7 @@ TEST_F(OperationsTest, TheRandomDelayStaysWithinItsBound) {
         called.push_back(std::chrono::steady_clock::now());
         component->Send(QStringLiteral("119%1").arg(10000000 + i), QStringLiteral("m%1").arg(i));
     }
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2 * count; }));
+    ASSERT_TRUE(waitFor([&] { return log->scripts.size() == 2 * count; }));
     std::vector<long long> delays;
     for (int i = 0; i < count; ++i) {
         const QString number = QStringLiteral("55119%1@c.us").arg(10000000 + i);
@@ -398,7 +398,7 @@ TEST_F(OperationsTest, WithoutAutoDelayOperationsRunOnTheNextTurn) {
         for (int i = 0; i < sends; ++i)
             component->Send(QStringLiteral("119%1").arg(20000000 + i), u8("oi"));
         EXPECT_TRUE(log->scripts.isEmpty()); // the caller returned before anything ran
-        ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2 * sends; }));
+        ASSERT_TRUE(waitFor([&] { return log->scripts.size() == 2 * sends; }));
         EXPECT_EQ(draws, row.draws);
         EXPECT_EQ(widestBound, row.autoDelay);
     }
@@ -409,7 +409,7 @@ TEST_F(OperationsTest, OneChatsSendsKeepTheirOrderWhateverTheirDelays) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i)
         component->Send(u8(chat), QStringLiteral("mensagem %1").arg(i));
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }));
+    ASSERT_TRUE(waitFor([&] { return log->scripts.size() == 400; }));
     QStringList expected;
     for (int i = 0; i < 200; ++i)
         expected += scriptsOf([i](TScriptRequests& r) {
@@ -436,7 +436,7 @@ TEST_F(OperationsTest, SendsFromSeveralThreadsKeepEachThreadsOrderPerChat) {
         });
     for (std::thread& thread : threads)
         thread.join();
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }));
+    ASSERT_TRUE(waitFor([&] { return log->scripts.size() == 400; }));
     std::vector<int> next(4, 0);
     for (const QString& script : log->scripts) {
         if (!script.contains(u8("sendMessageToID")))
@@ -462,7 +462,7 @@ TEST_F(OperationsTest, DifferentChatsDoNotWaitForEachOther) {
             component->Send(to, QStringLiteral("n%1").arg(i));
             called << to + QStringLiteral(" n%1").arg(i);
         }
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 400; }));
+    ASSERT_TRUE(waitFor([&] { return log->scripts.size() == 400; }));
     QStringList ran;
     std::vector<int> next(2, 0);
     for (const QString& script : log->scripts) {
@@ -487,7 +487,7 @@ TEST_F(OperationsTest, ChecksFromOtherThreadsAreReportedOnTheComponentsThread) {
                      });
     std::thread caller([this] { component->Send(u8(typed), u8("   ")); });
     caller.join();
-    ASSERT_TRUE(waitUntil([&] { return reportedOn != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return reportedOn != nullptr; }));
     EXPECT_EQ(reportedOn, QCoreApplication::instance()->thread());
 }
 
@@ -498,7 +498,7 @@ TEST_F(OperationsTest, ImmediateOperationsFromOtherThreadsRunOnTheComponentsThre
     });
     caller.join();
     EXPECT_TRUE(log->scripts.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return log->scripts.size() == 2; }));
     EXPECT_EQ(log->scripts, scriptsOf([](TScriptRequests& r) {
                   r.fGetMe();
                   r.ReadMessages(N);
@@ -543,7 +543,7 @@ TEST_F(OperationsTest, SendsStillWaitingWhenADisconnectionStartsGoOutOnTheNextPa
         component->Send(u8(chat), QStringLiteral("m%1").arg(i));
     component->Disconnect();
     component->Send(u8(chat), u8("durante"));
-    ASSERT_TRUE(waitUntil([this] { return component->Status() == TStatusType::Inject_Destroy; }));
+    ASSERT_TRUE(waitFor([this] { return component->Status() == TStatusType::Inject_Destroy; }));
     component->FormQrCodeStart(true); // a new login with a new console
     EXPECT_EQ(log->created, 2);
     letRun(1200);
@@ -551,7 +551,7 @@ TEST_F(OperationsTest, SendsStillWaitingWhenADisconnectionStartsGoOutOnTheNextPa
     EXPECT_EQ(component->WaitingSends(), 11);
     notify(TTypeHeader::Th_Connected);
     notify(TTypeHeader::Th_Initializing);
-    ASSERT_TRUE(waitUntil([this] { return log->scripts.filter(u8("sendMessageToID")).size() == 11; }, 3000))
+    ASSERT_TRUE(waitFor([this] { return log->scripts.filter(u8("sendMessageToID")).size() == 11; }, 3000))
         << log->scripts.join(u8("\n")).toStdString();
     QStringList expected;
     for (int i = 0; i < 10; ++i)
@@ -573,7 +573,7 @@ TEST_F(OperationsTest, SendsWhileThePageReloadsWaitAndGoOutInCallOrderOnceTheScr
     EXPECT_EQ(component->WaitingSends(), 3);
     notify(TTypeHeader::Th_Connected);
     notify(TTypeHeader::Th_Initializing);
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.filter(sendScript).size() == 3; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return log->scripts.filter(sendScript).size() == 3; }, 3000));
     const QStringList sends = log->scripts.filter(sendScript);
     EXPECT_TRUE(sends[0].contains(u8("codigo")));
     EXPECT_TRUE(sends[1].contains(u8("sendImage")));
@@ -646,19 +646,19 @@ const char* const kId = "true_5511987654321@c.us_3EB0AA";
 
 PageStep started(int handOver) {
     return [handOver](SendStateTest& t) {
-        ASSERT_TRUE(waitUntil([&] { return t.reported().size() > handOver; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return t.reported().size() > handOver; }, 3000));
         t.answer(t.token(handOver), "started", kId);
     };
 }
 PageStep answered(int handOver, const char* stage, const char* id = kId) {
     return [handOver, stage, id](SendStateTest& t) {
-        ASSERT_TRUE(waitUntil([&] { return t.reported().size() > handOver; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return t.reported().size() > handOver; }, 3000));
         t.answer(t.token(handOver), stage, id, "motivo");
     };
 }
 PageStep lookedUp(const char* stage) {
     return [stage](SendStateTest& t) {
-        ASSERT_TRUE(waitUntil([&] { return !t.lookups().isEmpty(); }, 3000))
+        ASSERT_TRUE(waitFor([&] { return !t.lookups().isEmpty(); }, 3000))
             << t.log->scripts.join(u8("\n")).toStdString();
         EXPECT_TRUE(t.lookups()[0].contains(u8(kId)));
         t.answer(t.lookupToken(), stage, kId);
@@ -666,10 +666,10 @@ PageStep lookedUp(const char* stage) {
 }
 const PageStep reloaded = [](SendStateTest& t) { t.reload(); };
 const PageStep inPage = [](SendStateTest& t) {
-    ASSERT_TRUE(waitUntil([&] { return !t.reported().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !t.reported().isEmpty(); }, 3000));
 };
 const PageStep silentPastTheLimit = [](SendStateTest& t) {
-    ASSERT_TRUE(waitUntil([&] { return t.states.contains(u8("Unclear")); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return t.states.contains(u8("Unclear")); }, 3000));
 };
 
 } // namespace
@@ -684,8 +684,7 @@ TEST_P(SendStateTest, EachChangeIsSeenOnceAndUnclearIsNeverTakenForFailed) {
                              [this](const TSendOutcome& outcome) { outcomes << outcome; });
     for (const PageStep& step : GetParam().page)
         step(*this);
-    ASSERT_TRUE(waitUntil([this] { return !outcomes.isEmpty(); }, 3000))
-        << states.join(u8(" ")).toStdString();
+    ASSERT_TRUE(waitFor([this] { return !outcomes.isEmpty(); }, 3000)) << states.join(u8(" ")).toStdString();
     letRun(100);
     // The text inside is the usual send request, with its values encoded as always.
     EXPECT_EQ(unwrapped(reported()).value(0),
@@ -743,11 +742,11 @@ TEST_F(OperationsTest, AChatsHeldSendsStayInOrderBehindAnEarlierHeldOne) {
     component->Config().setAutoDelay(0);
     console->setConnected(false); // the console refuses requests for a moment
     component->Send(u8(chat), u8("primeira"));
-    ASSERT_TRUE(waitUntil([this] { return component->WaitingSends() == 1; }, 2000));
+    ASSERT_TRUE(waitFor([this] { return component->WaitingSends() == 1; }, 2000));
     console->setConnected(true);
     component->Send(u8(chat), u8("segunda"));
     component->Send(u8(group), u8("outro chat"));
-    ASSERT_TRUE(waitUntil([this] { return !log->scripts.filter(u8("reportSend")).isEmpty(); }, 2000));
+    ASSERT_TRUE(waitFor([this] { return !log->scripts.filter(u8("reportSend")).isEmpty(); }, 2000));
     letRun(100);
     EXPECT_EQ(unwrapped(log->scripts.filter(u8("reportSend"))),
               scriptsOf([](TScriptRequests& r) { r.Send(G, u8("outro chat")); }));
@@ -755,7 +754,7 @@ TEST_F(OperationsTest, AChatsHeldSendsStayInOrderBehindAnEarlierHeldOne) {
     notify(TTypeHeader::Th_Connecting);
     notify(TTypeHeader::Th_Connected);
     notify(TTypeHeader::Th_Initializing);
-    ASSERT_TRUE(waitUntil([this] { return log->scripts.filter(u8("reportSend")).size() == 3; }, 3000));
+    ASSERT_TRUE(waitFor([this] { return log->scripts.filter(u8("reportSend")).size() == 3; }, 3000));
     EXPECT_EQ(unwrapped(log->scripts.filter(u8("reportSend"))), scriptsOf([](TScriptRequests& r) {
                   r.Send(G, u8("outro chat"));
                   r.Send(N, u8("primeira"));
@@ -777,10 +776,10 @@ TEST_F(OperationsTest, SendsReleasedAfterAReloadArePacedAgain) {
     notify(TTypeHeader::Th_Connecting);
     for (int i = 0; i < 5; ++i)
         component->Send(u8(chat), QStringLiteral("m%1").arg(i));
-    ASSERT_TRUE(waitUntil([this] { return component->WaitingSends() == 5; }, 2000));
+    ASSERT_TRUE(waitFor([this] { return component->WaitingSends() == 5; }, 2000));
     notify(TTypeHeader::Th_Connected);
     notify(TTypeHeader::Th_Initializing);
-    ASSERT_TRUE(waitUntil([this] { return log->scripts.filter(u8("reportSend")).size() == 5; }, 5000));
+    ASSERT_TRUE(waitFor([this] { return log->scripts.filter(u8("reportSend")).size() == 5; }, 5000));
     EXPECT_EQ(log->scripts.filter(u8("setTyping(\"5511987654321@c.us\",true)")).size(), 5);
 }
 
@@ -791,9 +790,9 @@ TEST_F(OperationsTest, ASendWaitingForThePageFailsWhenTheComponentShutsDown) {
     QList<TSendOutcome> outcomes;
     component->SendConfirmed(u8(typed), u8("codigo"), &context,
                              [&outcomes](const TSendOutcome& outcome) { outcomes << outcome; });
-    ASSERT_TRUE(waitUntil([this] { return component->WaitingSends() == 1; }, 2000));
+    ASSERT_TRUE(waitFor([this] { return component->WaitingSends() == 1; }, 2000));
     component->ShutDown(false);
-    ASSERT_TRUE(waitUntil([&outcomes] { return !outcomes.isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&outcomes] { return !outcomes.isEmpty(); }, 3000));
     EXPECT_FALSE(outcomes[0].Sent);
     EXPECT_EQ(component->WaitingSends(), 0);
     EXPECT_TRUE(log->scripts.filter(u8("reportSend")).isEmpty());
@@ -867,7 +866,7 @@ TEST_F(OperationsTest, PacedMessagesAreMarkedReadTypedAndSentInTheirChatsOrder) 
         r.SendPaused(N);
         r.SendContact(N, u8("5511911112222@c.us"), u8("Recepção"));
     });
-    ASSERT_TRUE(waitUntil([&] { return log->scripts.size() >= expected.size(); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return log->scripts.size() >= expected.size(); }, 5000))
         << log->scripts.join(u8("\n")).toStdString();
     letRun(100);
     EXPECT_EQ(unwrapped(log->scripts), expected);

@@ -521,7 +521,7 @@ TEST_F(ComponentTest, EveryRecordReachesAListenerOnAnotherThreadWhole) {
         QMutexLocker lock(&mutex);
         return arrived.size();
     };
-    ASSERT_TRUE(waitUntil([&] { return count() == 11; })) << count();
+    ASSERT_TRUE(waitFor([&] { return count() == 11; })) << count();
     QMutexLocker lock(&mutex);
     EXPECT_EQ(
         arrived,
@@ -585,9 +585,9 @@ TEST_F(ComponentTest, InitializingAsksTheOwnNumberThenReleasesTheConnection) {
     notify(H::Th_Initializing);
     EXPECT_EQ(log->scripts, scriptsOf([](TScriptRequests& r) { r.GetMyNumber(); }));
     EXPECT_FALSE(log->calls.contains(u8("ReleaseConnection")));
-    ASSERT_TRUE(waitUntil([this] { return component->Authenticated(); }));
+    ASSERT_TRUE(waitFor([this] { return component->Authenticated(); }));
     EXPECT_GE(clock.elapsed(), 40);
-    ASSERT_TRUE(waitUntil([this] { return events.size() == 3; }));
+    ASSERT_TRUE(waitFor([this] { return events.size() == 3; }));
     EXPECT_EQ(events, (QStringList{u8("OnAfterInitialize"), u8("OnGetStatus"), u8("OnGetStatus")}));
     EXPECT_TRUE(component->Auth(true));
 }
@@ -658,7 +658,7 @@ TEST_F(ComponentTest, ConnectingTheLowBatteryEventSwitchesTheConsolesBatteryQuer
     EXPECT_TRUE(log->calls.contains(u8("setMonitorLowBattry(1)")));
     log->calls.clear();
     QObject::disconnect(first);
-    QCoreApplication::processEvents(); // a disconnection is looked at on the next turn
+    runPendingEvents(); // a disconnection is looked at on the next turn
     QObject::connect(component.get(), &ZEzuved::OnLowBattery, component.get(), [](QObject*) {});
     EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(0)"), u8("setMonitorLowBattry(1)")}));
 }
@@ -674,10 +674,10 @@ TEST_F(ComponentTest, TheBatteryQueriesStayOnUntilTheLastLowBatteryListenerGoes)
     EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)")})) << "told once, not per listener";
     // A listener that goes with its context object is gone like a disconnected one.
     context.reset();
-    QCoreApplication::processEvents();
+    runPendingEvents();
     EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)")}));
     QObject::disconnect(kept);
-    QCoreApplication::processEvents();
+    runPendingEvents();
     EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)"), u8("setMonitorLowBattry(0)")}));
 }
 
@@ -688,7 +688,7 @@ TEST_F(ComponentTest, TheLastLowBatteryListenerGoingWithItsContextSwitchesTheQue
     auto context = std::make_unique<QObject>();
     QObject::connect(component.get(), &ZEzuved::OnLowBattery, context.get(), [](QObject*) {});
     context.reset();
-    QCoreApplication::processEvents();
+    runPendingEvents();
     EXPECT_EQ(log->calls, (QStringList{u8("setMonitorLowBattry(1)"), u8("setMonitorLowBattry(0)")}));
 }
 
@@ -839,7 +839,7 @@ TEST_F(ComponentTest, FormQrCodeStartMakesTheConsoleAndStartsTheCodeAfterAPause)
     clock.start();
     component->FormQrCodeStart(false);
     EXPECT_EQ(log->calls, (QStringList{u8("setOwner"), u8("setMonitorLowBattry(0)"), u8("Connect")}));
-    ASSERT_TRUE(waitUntil([this] { return log->calls.size() == 4; }));
+    ASSERT_TRUE(waitFor([this] { return log->calls.size() == 4; }));
     EXPECT_GE(clock.elapsed(), 30);
     EXPECT_EQ(log->calls.last(), u8("StartQrCode(Ft_Http,0)"));
     EXPECT_TRUE(dialogs.empty());
@@ -851,7 +851,7 @@ TEST_F(ComponentTest, FormQrCodeStartWhileConnectedShowsTheWindowWithoutANewCons
     notify(H::Th_Connected);
     log->calls.clear();
     component->FormQrCodeStart(false);
-    ASSERT_TRUE(waitUntil([this] { return !log->calls.isEmpty(); }));
+    ASSERT_TRUE(waitFor([this] { return !log->calls.isEmpty(); }));
     EXPECT_EQ(log->calls, QStringList{u8("StartQrCode(Ft_Http,1)")});
     EXPECT_EQ(log->created, 1);
 }
@@ -862,7 +862,7 @@ TEST_F(ComponentTest, FormQrCodeStartAgainReloadsThePage) {
     notify(H::Th_Abort); // the page was stopped: Server_Disconnected with the console still there
     log->calls.clear();
     component->FormQrCodeStart(true);
-    ASSERT_TRUE(waitUntil([this] { return log->calls.size() == 2; }));
+    ASSERT_TRUE(waitFor([this] { return log->calls.size() == 2; }));
     EXPECT_EQ(log->calls, (QStringList{u8("ReloaderWeb"), u8("StartQrCode(Ft_Http,1)")}));
 }
 
@@ -892,7 +892,7 @@ TEST_F(ComponentTest, EventOnlyQrModeNeedsItsHandler) {
         QObject::connect(component.get(), &ZEzuved::OnGetQrCode, component.get(), [](QObject*, auto) {});
     log->calls.clear();
     component->FormQrCodeStart(true);
-    ASSERT_TRUE(waitUntil([this] { return log->calls.contains(u8("StartQrCode(Ft_None,1)")); }))
+    ASSERT_TRUE(waitFor([this] { return log->calls.contains(u8("StartQrCode(Ft_None,1)")); }))
         << log->calls.join(u8(", ")).toStdString();
     // The need follows the connections: without its listener the mode fails again.
     QObject::disconnect(handler);
@@ -907,7 +907,7 @@ TEST_F(ComponentTest, LoadedStartsTheLoginOnlyWithAutoStart) {
     EXPECT_EQ(log->created, 0);
     component->Config().setAutoStart(true);
     component->Loaded();
-    ASSERT_TRUE(waitUntil([this] { return log->calls.contains(u8("StartQrCode(Ft_Http,0)")); }));
+    ASSERT_TRUE(waitFor([this] { return log->calls.contains(u8("StartQrCode(Ft_Http,0)")); }));
 }
 
 TEST_F(ComponentTest, DisconnectFollowsTheConsoleAndDropsItLater) {
@@ -919,7 +919,7 @@ TEST_F(ComponentTest, DisconnectFollowsTheConsoleAndDropsItLater) {
     clock.start();
     component->Disconnect([&] { done = true; });
     EXPECT_TRUE(component->Disconnecting());
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(component->Status(), S::Inject_Destroy);
     bool again = false;
     component->Disconnect([&] { again = true; }); // a second call returns at once
@@ -928,7 +928,7 @@ TEST_F(ComponentTest, DisconnectFollowsTheConsoleAndDropsItLater) {
     EXPECT_FALSE(log->calls.contains(u8("ForceBrowserDown")));
     EXPECT_EQ(FrmConsole(), console);
     // The destroy timer drops the console four seconds later.
-    ASSERT_TRUE(waitUntil([this] { return log->deleted == 1; }));
+    ASSERT_TRUE(waitFor([this] { return log->deleted == 1; }));
     EXPECT_GE(clock.elapsed(), 3800); // a coarse timer may fire up to 5 % early
     EXPECT_EQ(FrmConsole(), nullptr);
     EXPECT_EQ(log->calls.last(), u8("setOwner(null)"));
@@ -955,10 +955,10 @@ TEST_F(ComponentTest, DisconnectFromAHungPageForcesTheBrowserDownOnceAndEndsAtTe
     QElapsedTimer clock;
     clock.start();
     component->Disconnect([&] { done = true; });
-    ASSERT_TRUE(waitUntil([this] { return log->calls.contains(u8("ForceBrowserDown")); }));
+    ASSERT_TRUE(waitFor([this] { return log->calls.contains(u8("ForceBrowserDown")); }));
     EXPECT_GE(clock.elapsed(), 5900);
     EXPECT_FALSE(done);
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_GE(clock.elapsed(), 9900);
     // Ten seconds from the call, not a second period after the forced end (16 s); the room is a loaded
     // machine's.
@@ -966,7 +966,7 @@ TEST_F(ComponentTest, DisconnectFromAHungPageForcesTheBrowserDownOnceAndEndsAtTe
     EXPECT_EQ(log->calls.count(u8("ForceBrowserDown")), 1);
     EXPECT_EQ(component->Status(), S::Inject_Destroy);
     EXPECT_EQ(FrmConsole(), nullptr);
-    ASSERT_TRUE(waitUntil([this] { return log->deleted == 1; }));
+    ASSERT_TRUE(waitFor([this] { return log->deleted == 1; }));
     // A new login is possible at once and gets a new console.
     component->FormQrCodeStart(true);
     EXPECT_EQ(log->created, 2);
@@ -1001,7 +1001,7 @@ TEST_F(ComponentTest, ShutDownAsksFirstAndADeclineCancelsSilently) {
     ASSERT_EQ(dialogs.size(), 1U);
     EXPECT_EQ(dialogs[0].kind, TDialogs::Kind::Question);
     EXPECT_EQ(dialogs[0].text, u8("Deseja Finalizar a aplicação?"));
-    ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return finished.has_value(); }));
     EXPECT_FALSE(*finished);
     EXPECT_FALSE(component->Closing());
     EXPECT_FALSE(log->calls.contains(u8("RequestClose")));
@@ -1023,7 +1023,7 @@ TEST_F(ComponentTest, ShutDownWithAHungPageEndsWithinItsBoundAndReleasesTheWaitW
     EXPECT_LT(clock.elapsed(), 3000); // returns at once, long before the forced end (6 s)
     EXPECT_EQ(wait->shown, 1);
     EXPECT_FALSE(wait->canClose());
-    ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return finished.has_value(); }));
     EXPECT_TRUE(*finished);
     EXPECT_LE(clock.elapsed(), 14000); // the 10 s bound, with a loaded machine's room
     EXPECT_EQ(wait->released, 1);
@@ -1037,7 +1037,7 @@ TEST_F(ComponentTest, ShutDownWithoutAConsoleFinishesAtOnce) {
     std::optional<bool> finished;
     component->ShutDown(false, [&](bool value) { finished = value; });
     EXPECT_FALSE(finished.has_value()); // never inside the call
-    ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return finished.has_value(); }));
     EXPECT_TRUE(*finished);
     EXPECT_TRUE(dialogs.empty());
 }
@@ -1046,12 +1046,12 @@ TEST_F(ComponentTest, ThePhoneEndingTheSessionDisconnectsAndANewLoginGetsANewCon
     makeComponent();
     login();
     notify(H::Th_ConnectedDown);
-    ASSERT_TRUE(waitUntil(
-        [this] { return component->Status() == S::Inject_Destroy && !component->Disconnecting(); }));
+    ASSERT_TRUE(
+        waitFor([this] { return component->Status() == S::Inject_Destroy && !component->Disconnecting(); }));
     component->FormQrCodeStart(true); // before the destroy timer: the closed console is not used again
     EXPECT_EQ(log->created, 2);
     EXPECT_EQ(FrmConsole(), console);
-    ASSERT_TRUE(waitUntil([this] { return log->deleted == 1; }));
+    ASSERT_TRUE(waitFor([this] { return log->deleted == 1; }));
     letRun(4500); // the old destroy timer must not take the new console
     EXPECT_EQ(log->deleted, 1);
     EXPECT_EQ(FrmConsole(), console);

@@ -8,9 +8,8 @@
 #include "bridge/script/TConsoleIntake.h"
 #include "bridge/script/TResponseDispatcher.h"
 #include "bridge/texts/TTranslatorInject.h"
+#include "tests/support/WaitFor.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,13 +23,6 @@ namespace {
 
 QString q(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 60000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 // Every test logs into its own folder and reads back what was written.
@@ -153,7 +145,7 @@ TEST(ConsoleAnswers, PostedTextsAreHandedOnInOrderOnTheDispatchersThread) {
         dispatcher.Post(q("not an answer"));
         sent << QStringLiteral("callback Th_GetBatteryLevel \"%1\" -").arg(level);
     }
-    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }, 60000));
     EXPECT_EQ(effects.lines.filter(q("callback")), sent);
     EXPECT_EQ(effects.threads.count(QThread::currentThread()), effects.threads.size());
 }
@@ -185,7 +177,7 @@ TEST(ConsoleAnswers, GoingAwayWhileBusyHandsNothingMoreOn) {
 
     dispatcher->Post(
         q("{\"name\":\"getAllChats\",\"result\":\"{\\\"result\\\":[{\\\"id\\\":\\\"1@c.us\\\"}]}\"}"));
-    EXPECT_TRUE(waitFor([&] { return toTheNew.records.size() == 1; }))
+    EXPECT_TRUE(waitFor([&] { return toTheNew.records.size() == 1; }, 60000))
         << "the new dispatcher hands on its own texts";
     EXPECT_EQ(dispatcher->Pending(), 0);
 }
@@ -205,12 +197,12 @@ TEST(ConsoleAnswers, AClosedDispatcherDropsItsTextsAndTheAnswersInProgress) {
     dispatcher.setOpen(true);
     dispatcher.Post(unread);
     dispatcher.setOpen(false); // before the worker's answer is back
-    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }, 60000));
     EXPECT_TRUE(effects.records.empty());
 
     dispatcher.setOpen(true);
     dispatcher.Post(unread);
-    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return dispatcher.Pending() == 0; }, 60000));
     ASSERT_EQ(effects.records.size(), 1u);
     EXPECT_NE(std::dynamic_pointer_cast<TChatList>(effects.records[0]), nullptr);
 }

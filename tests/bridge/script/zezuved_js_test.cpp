@@ -9,11 +9,10 @@
 #include "bridge/texts/TTranslatorInject.h"
 #include "common/TDialogs.h"
 #include "common/TIniFile.h"
+#include "tests/support/WaitFor.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -73,13 +72,9 @@ protected:
         js->OnErrorInternal = [this](const QString& error, const QString&) { errors << error; };
         return js;
     }
-    // Lets the event loop run until the download started by UpdateNow has ended.
-    void waitForDownload(const ZEzuvedJS& js) {
-        QElapsedTimer clock;
-        clock.start();
-        while (js.Downloading() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(js.Downloading());
+    // Lets the event loop run until the download started by UpdateNow has ended; whether it has.
+    static bool downloadEnded(const ZEzuvedJS& js) {
+        return waitFor([&js] { return !js.Downloading(); }, 20000);
     }
     // Nothing but js.abr and the settings file is ever written to the program folder.
     QStringList programFolderFiles() const {
@@ -129,7 +124,7 @@ TEST_F(ZEzuvedJSTest, AStaleCopyIsUsedAtOnceAndReplacedWhenAGoodDownloadArrives)
     EXPECT_EQ(server.hits(), 0) << "UpdateNow must not wait for the download";
     EXPECT_TRUE(js->Downloading());
 
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_EQ(server.hits(), 1);
     EXPECT_EQ(js->JSVersion(), u8("2.0"));
     EXPECT_EQ(js->JSScript().size(), 1500);
@@ -149,7 +144,7 @@ TEST_F(ZEzuvedJSTest, WithoutALocalCopyTheDownloadBringsTheFirstScript) {
     js->OnUpdateJS = [&] { updates += js->Ready() ? 1 : 100; };
     EXPECT_FALSE(js->UpdateNow());
     EXPECT_FALSE(js->Ready());
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_TRUE(js->Ready());
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(js->JSVersion(), u8("2.0"));
@@ -192,7 +187,7 @@ TEST_P(BadDownloadTest, IsDroppedReportedAndTheLocalCopyUsed) {
     auto runtime = runtimeLoadedAgo(60);
     auto js = manager(*runtime);
     EXPECT_TRUE(js->UpdateNow());
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_EQ(server.hits(), 1);
     EXPECT_EQ(js->JSVersion(), u8("1.1"));
     EXPECT_TRUE(js->Ready());
@@ -227,7 +222,7 @@ TEST_F(ZEzuvedJSTest, AServerErrorIsReportedWithoutAMessageBox) {
     auto runtime = runtimeLoadedAgo(60);
     auto js = manager(*runtime);
     EXPECT_FALSE(js->UpdateNow());
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_FALSE(js->Ready());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(u8("Erro HTTP GET (js.abr) "))) << errors[0].toStdString();
@@ -242,7 +237,7 @@ TEST_F(ZEzuvedJSTest, ASilentServerTimesOutWhileTheLocalCopyIsInUse) {
     js->setAutoUpdateTimeOut(1);
     EXPECT_TRUE(js->UpdateNow());
     EXPECT_TRUE(js->Ready());
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_TRUE(js->Ready());
     EXPECT_EQ(errors, QStringList{u8("Erro HTTP GET (js.abr) Read timed out")});
     EXPECT_TRUE(dialogs.empty());
@@ -257,7 +252,7 @@ TEST_F(ZEzuvedJSTest, ADownloadMustMatchItsPin) {
     js->setExpectedSha256(
         QString::fromLatin1(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex()));
     EXPECT_TRUE(js->UpdateNow());
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_EQ(js->JSVersion(), u8("1.1"));
     EXPECT_EQ(readFile(jsAbr()), scriptText(1400, "1.1;3.8.1.0;78.3.0"));
     EXPECT_EQ(errors.size(), 1);
@@ -267,7 +262,7 @@ TEST_F(ZEzuvedJSTest, ADownloadMustMatchItsPin) {
     pinned->setExpectedSha256(
         QString::fromLatin1(QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex()).toUpper());
     EXPECT_TRUE(pinned->UpdateNow());
-    waitForDownload(*pinned);
+    ASSERT_TRUE(downloadEnded(*pinned));
     EXPECT_EQ(pinned->JSVersion(), u8("2.0"));
     EXPECT_EQ(readFile(jsAbr()), good);
 }
@@ -281,7 +276,7 @@ TEST_F(ZEzuvedJSTest, ThePinnedBytesAreTheBytesInstalled) {
     auto js = manager(*runtime);
     js->setExpectedSha256(pin);
     js->UpdateNow();
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_EQ(js->JSVersion(), u8("3.0"));
     EXPECT_EQ(
         QString::fromLatin1(QCryptographicHash::hash(readFile(jsAbr()), QCryptographicHash::Sha256).toHex()),
@@ -298,7 +293,7 @@ TEST_F(ZEzuvedJSTest, AFailedInstallIsReportedAsAFailure) {
     int updates = 0;
     js->OnUpdateJS = [&] { ++updates; };
     EXPECT_FALSE(js->UpdateNow());
-    waitForDownload(*js);
+    ASSERT_TRUE(downloadEnded(*js));
     EXPECT_FALSE(js->Ready());
     EXPECT_TRUE(js->JSScript().isEmpty());
     EXPECT_EQ(updates, 0);

@@ -1,10 +1,10 @@
 // The terminal demo as a user runs it: a customer's lines on standard input, the bot's replies on standard
 // output, against a real database and the payment provider double.
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WaitFor.h"
 #include "tools/psp_double/TPspDouble.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -59,17 +59,19 @@ protected:
     }
 
     void Digitar(const QString& linha) { demo.write((linha + u'\n').toUtf8()); }
+    // Lets the event loop run until the demo has ended; whether it has.
+    bool Terminou(int limiteMs) {
+        return waitSleeping([this] { return demo.state() == QProcess::NotRunning; }, limiteMs);
+    }
 
     // Reads the output until it holds the text; false after the time limit or when the program ended.
     bool Aguardar(const QString& texto, int limiteMs = 90000) {
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!saida.contains(texto) && relogio.elapsed() < limiteMs) {
-            if (demo.state() == QProcess::NotRunning)
-                break;
-            demo.waitForReadyRead(100);
-            saida += QString::fromUtf8(demo.readAll());
-        }
+        waitSleeping(
+            [&] {
+                saida += QString::fromUtf8(demo.readAll());
+                return saida.contains(texto) || demo.state() == QProcess::NotRunning;
+            },
+            limiteMs);
         saida += QString::fromUtf8(demo.readAll());
         return saida.contains(texto);
     }
@@ -106,7 +108,7 @@ TEST_F(Demo, CustomerBuysPaysAndGetsTheEntranceCode) {
     EXPECT_EQ(Valor(u"SELECT COUNT(*) FROM pedido"_s), u"1"_s);
 
     Digitar(u"/sair"_s);
-    ASSERT_TRUE(demo.waitForFinished(30000));
+    ASSERT_TRUE(Terminou(30000));
     EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(demo.exitCode(), 0) << saida.toStdString();
 }
@@ -117,7 +119,7 @@ TEST_F(Demo, EndOfInputEndsAfterThePendingApproval) {
     Iniciar();
     demo.write("oi\nMaria da Silva\n52998224725\n1\n1\n2\n2\n/pagar\nobrigada\n");
     demo.closeWriteChannel();
-    ASSERT_TRUE(demo.waitForFinished(90000)) << saida.toStdString();
+    ASSERT_TRUE(Terminou(90000)) << saida.toStdString();
     saida += QString::fromUtf8(demo.readAll());
     EXPECT_EQ(demo.exitCode(), 0);
     const qsizetype aprovacao = saida.indexOf(AprovacaoExibida(u"52998224725"_s, u"1"_s));
@@ -134,6 +136,6 @@ TEST_F(Demo, PayingWithoutAChargeSaysSoAndCarriesOn) {
     Digitar(u"oi"_s);
     ASSERT_TRUE(Aguardar(u"Identifiquei que você é novo aqui."_s)) << saida.toStdString();
     Digitar(u"/sair"_s);
-    ASSERT_TRUE(demo.waitForFinished(30000));
+    ASSERT_TRUE(Terminou(30000));
     EXPECT_EQ(demo.exitCode(), 0);
 }

@@ -10,10 +10,28 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMetaEnum>
+
+#include <ostream>
+#include <vector>
+
+void PrintTo(ZEzuved::Phase phase, std::ostream* os) {
+    *os << QMetaEnum::fromType<ZEzuved::Phase>().valueToKey(static_cast<int>(phase));
+}
 
 namespace {
 
-class LifecycleTest : public BrowserFixture {};
+using P = ZEzuved::Phase;
+
+class LifecycleTest : public BrowserFixture {
+public:
+    // Every phase the component announces from here on.
+    void recordPhases() {
+        QObject::connect(component.get(), &ZEzuved::PhaseChanged, component.get(),
+                         [this](P phase) { phases.push_back(phase); });
+    }
+    std::vector<P> phases;
+};
 
 // The wait windows on the screen.
 QList<TFrmAguarde*> waitWindows() {
@@ -48,6 +66,7 @@ TEST_F(LifecycleTest, TheLoginSurvivesARestartWithoutANewQrCode) {
 
 TEST_F(LifecycleTest, AnOrderlyShutDownEndsSoonAndStopsEverything) {
     makeComponent();
+    recordPhases();
     startLogin(TFormQrCodeType::Ft_Http);
     scanAndWaitInitialised();
     sim->clearActions();
@@ -64,10 +83,12 @@ TEST_F(LifecycleTest, AnOrderlyShutDownEndsSoonAndStopsEverything) {
     EXPECT_TRUE(sim->actions(u8("send")).isEmpty());
     EXPECT_TRUE(sim->actions(u8("seen")).isEmpty());
     ASSERT_TRUE(waitFor([] { return FrmConsole() == nullptr; }, 6000));
+    EXPECT_EQ(phases, (std::vector<P>{P::ConsoleUp, P::Closing, P::Closed}));
 }
 
 TEST_F(LifecycleTest, ShutDownEndsWithinItsBoundWhenThePageHangsAndShowsTheWaitWindowMeanwhile) {
     makeComponent();
+    recordPhases();
     startLogin(TFormQrCodeType::Ft_Http);
     scanAndWaitInitialised();
     console()->ExecuteJS(u8("setTimeout(function() { for (;;) {} }, 0)"), TRunMode::Direct);
@@ -90,10 +111,12 @@ TEST_F(LifecycleTest, ShutDownEndsWithinItsBoundWhenThePageHangsAndShowsTheWaitW
     EXPECT_LE(clock.elapsed(), 14000); // the 10 s bound, with a loaded machine's room
     EXPECT_TRUE(waitWindows().isEmpty());
     EXPECT_EQ(component->Status(), TStatusType::Inject_Destroy);
+    EXPECT_EQ(phases, (std::vector<P>{P::ConsoleUp, P::Closing, P::Closed}));
 }
 
 TEST_F(LifecycleTest, ThePhoneUnlinkingTheDeviceEndsTheLoginUntilTheNextScan) {
     makeComponent();
+    recordPhases();
     startLogin(TFormQrCodeType::Ft_Http);
     scanAndWaitInitialised();
     sim->logoutAll();
@@ -102,4 +125,5 @@ TEST_F(LifecycleTest, ThePhoneUnlinkingTheDeviceEndsTheLoginUntilTheNextScan) {
     EXPECT_FALSE(component->Auth(false));
     scanAndWaitInitialised();
     EXPECT_EQ(sim->sessionCount(), 1);
+    EXPECT_EQ(phases, std::vector<P>{P::ConsoleUp}) << "the same console logs in again";
 }

@@ -3,12 +3,13 @@
 #include "bridge/runtime/TCEFConfig.h"
 
 #include "tests/bridge/script/LocalHttpServer.h"
+#include "tests/support/WaitFor.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 extern "C" const char* __asan_default_options() {
     return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
@@ -22,17 +23,12 @@ TEST(ChromiumFlags, AValueWithBlanksArrivesWhole) {
             TCEFConfig::ChromiumFlagsText("--no-sandbox --disable-gpu", {rule}));
 
     QWebEnginePage page;
-    QEventLoop loop;
-    bool loaded = false;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    std::optional<bool> loaded;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [&](bool ok) { loaded = ok; });
     QUrl address = QUrl(server.url(QStringLiteral("/")));
     address.setHost(QStringLiteral("whatsapp.invalid"));
     page.load(address);
-    loop.exec();
-    EXPECT_TRUE(loaded);
+    ASSERT_TRUE(waitFor([&] { return loaded.has_value(); }, 60000));
+    EXPECT_TRUE(*loaded);
     EXPECT_GE(server.hits(), 1);
 }

@@ -1,16 +1,16 @@
 #include "bridge/runtime/TCEFConfig.h"
 #include "bridge/runtime/webengine/TCEFProfile.h"
+#include "tests/support/WaitFor.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 extern "C" const char* __asan_default_options() {
     return "new_delete_type_mismatch=0:alloc_dealloc_mismatch=0:detect_leaks=0";
@@ -41,17 +41,12 @@ TEST(RuntimeProfile, KeepsTheSiteDataInTheUserDataFolder) {
     EXPECT_EQ(profile->httpUserAgent(), QString::fromLatin1(TCEFConfig::DefaultUserAgent));
 
     auto page = std::make_unique<QWebEnginePage>(profile);
-    QEventLoop loop;
-    bool loaded = false;
-    QObject::connect(page.get(), &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    std::optional<bool> loaded;
+    QObject::connect(page.get(), &QWebEnginePage::loadFinished, page.get(), [&](bool ok) { loaded = ok; });
     page->setHtml(u8("<html><body><script>localStorage.setItem('login', 'kept');</script></body></html>"),
                   QUrl(u8("https://web.whatsapp.invalid/")));
-    loop.exec();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(waitFor([&] { return loaded.has_value(); }, 60000));
+    ASSERT_TRUE(*loaded);
     page.reset();
     delete profile;
     // Chromium writes site storage to the profile's folder on disk, where the next start finds it.

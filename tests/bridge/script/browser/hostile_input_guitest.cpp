@@ -8,7 +8,6 @@
 #include "tests/bridge/console/ConsoleFixture.h"
 #include "tests/support/SimulatorProgram.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,32 +46,23 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
         page = std::make_unique<QWebEnginePage>();
-        bool loaded = false;
-        QEventLoop loop;
-        QObject::connect(page.get(), &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-            loaded = ok;
-            loop.quit();
-        });
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        std::optional<bool> loaded;
+        QObject::connect(page.get(), &QWebEnginePage::loadFinished, page.get(),
+                         [&](bool ok) { loaded = ok; });
         page->setHtml(u8(fakePage), QUrl(u8("https://web.whatsapp.invalid/")));
-        loop.exec();
-        ASSERT_TRUE(loaded) << "the page did not load";
+        ASSERT_TRUE(waitFor([&] { return loaded.has_value(); }, 60000)) << "the page did not load";
+        ASSERT_TRUE(*loaded) << "the page did not load";
     }
     static void TearDownTestSuite() { page.reset(); }
 
     static QVariant run(const QString& script) {
         QVariant result;
         bool done = false;
-        QEventLoop loop;
         page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) {
             result = value;
             done = true;
-            loop.quit();
         });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        if (!done)
-            loop.exec();
-        EXPECT_TRUE(done) << "no answer from the page";
+        EXPECT_TRUE(waitFor([&] { return done; }, 30000)) << "no answer from the page";
         return result;
     }
 
