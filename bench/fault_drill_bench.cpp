@@ -331,7 +331,7 @@ private:
 
     void pagarPendentes() {
         QUrl url = FPsp;
-        url.setPath(u"/_double/orders"_s);
+        url.setPath(u"/_double/pending"_s);
         QNetworkRequest pedido(url);
         pedido.setTransferTimeout(10000);
         QNetworkReply* resposta = FRede->get(pedido);

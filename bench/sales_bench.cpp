@@ -253,7 +253,7 @@ private:
     void pagarPendentes(const QString& chat) {
         FClientes[chat].pagoEm = QDateTime::currentMSecsSinceEpoch();
         QUrl url = FPsp;
-        url.setPath(u"/_double/orders"_s);
+        url.setPath(u"/_double/pending"_s);
         QNetworkReply* resposta = FRede->get(QNetworkRequest(url));
         connect(resposta, &QNetworkReply::finished, this, [this, resposta] {
             resposta->deleteLater();

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,33 @@ bool isSentAnswer(const QString& stage, bool sent) {
 TSendQueue::TSendQueue(ConsoleOf console, Ready ready, QObject* parent)
     : QObject(parent), FConsole(std::move(console)), FReady(std::move(ready)), FScheduler(this) {
     qRegisterMetaType<TOutgoingMessage>();
+    FLimitTimer.setSingleShot(true);
+    connect(&FLimitTimer, &QTimer::timeout, this, &TSendQueue::limitsDue);
+}
+
+void TSendQueue::expectAnswer(std::uint64_t number, int round, bool lookup) {
+    const auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(FOutcomeLimitMs);
+    const bool earliest = FLimits.empty() || at < FLimits.begin()->first;
+    FLimits.emplace(at, Limit{number, round, lookup});
+    if (earliest || !FLimitTimer.isActive())
+        FLimitTimer.start(std::max(0, FOutcomeLimitMs));
+}
+
+void TSendQueue::limitsDue() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!FLimits.empty() && FLimits.begin()->first <= now) {
+        const Limit limit = FLimits.begin()->second;
+        FLimits.erase(FLimits.begin());
+        if (!limit.lookup) {
+            limitPassed(limit.number, limit.round);
+        } else if (Entry* asked = find(limit.number); asked && asked->round == limit.round) {
+            asked->asking = false;
+        }
+    }
+    if (!FLimits.empty()) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(FLimits.begin()->first - now);
+        FLimitTimer.start(static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    }
 }
 
 TSendQueue::Entry* TSendQueue::find(std::uint64_t number) {
@@ -183,7 +211,7 @@ void TSendQueue::handOver(std::uint64_t number) {
     FTokens[token] = number;
     const int round = ++entry->round;
     change(*entry, TOutgoingState::Os_InPage);
-    QTimer::singleShot(FOutcomeLimitMs, this, [this, number, round] { limitPassed(number, round); });
+    expectAnswer(number, round, false);
 }
 
 void TSendQueue::limitPassed(std::uint64_t number, int round) {
@@ -224,11 +252,7 @@ void TSendQueue::resolve(Entry& entry) {
     }
     entry.asking = true;
     FTokens[token] = number;
-    const int round = entry.round;
-    QTimer::singleShot(FOutcomeLimitMs, this, [this, number, round] {
-        if (Entry* asked = find(number); asked && asked->round == round)
-            asked->asking = false;
-    });
+    expectAnswer(number, entry.round, true);
 }
 
 void TSendQueue::Answer(const QString& token, const QString& stage, bool sent, const QString& id,
@@ -282,7 +306,7 @@ void TSendQueue::sendAnswer(Entry& entry, bool current, const QString& stage, bo
         const std::uint64_t number = entry.message().Number;
         const int round = ++entry.round;
         change(entry, TOutgoingState::Os_InPage);
-        QTimer::singleShot(FOutcomeLimitMs, this, [this, number, round] { limitPassed(number, round); });
+        expectAnswer(number, round, false);
     } else if (stage == QLatin1String("unclear")) {
         unclear(entry, reason, true);
     } else {

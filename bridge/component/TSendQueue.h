@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -101,6 +102,10 @@ private:
     void hold(Entry& entry);
     void typing(std::uint64_t number);
     void handOver(std::uint64_t number);
+    // The page owes an answer about a message (its send, or whether its chat holds it) within the outcome
+    // limit: one timer for every message, at the earliest limit, since thousands of messages may be out.
+    void expectAnswer(std::uint64_t number, int round, bool lookup);
+    void limitsDue();
     void limitPassed(std::uint64_t number, int round);
     void unclear(Entry& entry, const QString& reason, bool pageDone);
     void resolve(Entry& entry);
@@ -114,6 +119,13 @@ private:
     TChatScheduler FScheduler;
     TSendPacer FPacer;
     std::map<std::uint64_t, Entry> FEntries; // in call order
+    struct Limit {
+        std::uint64_t number;
+        int round; // an answer or a later hand-over since makes it void
+        bool lookup;
+    };
+    std::multimap<std::chrono::steady_clock::time_point, Limit> FLimits;
+    QTimer FLimitTimer;
     std::unordered_map<QString, std::uint64_t> FTokens;
     std::unordered_map<QString, int> FHeldPerChat;
     std::uint64_t FNext = 1;

@@ -454,16 +454,19 @@ TPspDouble::Resposta TPspDouble::atenderPedido(const QByteArray& metodo, const Q
 }
 
 // Controls for the demo and manual runs: /_double/order/<id>/<approve|expire|cancel>,
-// /_double/fail/<none|500|json|close>, /_double/delay/<ms>, /_double/orders.
+// /_double/fail/<none|500|json|close>, /_double/delay/<ms>, /_double/orders (all of them) and
+// /_double/pending (only those still to be paid: what a customer in a long run looks through).
 TPspDouble::Resposta TPspDouble::atenderControle(const QByteArray& metodo, const QStringList& partes) {
     const QString acao = partes.value(1);
-    if (metodo == "GET" && acao == QStringLiteral("orders")) {
+    if (metodo == "GET" && (acao == QStringLiteral("orders") || acao == QStringLiteral("pending"))) {
+        const bool pendentes = acao == QStringLiteral("pending");
         QJsonArray lista;
         for (const Pedido& p : std::as_const(FPedidos))
-            lista.append(QJsonObject{{QStringLiteral("order_id"), p.orderId},
-                                     {QStringLiteral("status"), p.status},
-                                     {QStringLiteral("total"), p.total},
-                                     {QStringLiteral("qr_code_text"), p.qrCodeText}});
+            if (!pendentes || p.status == QStringLiteral("pending"))
+                lista.append(QJsonObject{{QStringLiteral("order_id"), p.orderId},
+                                         {QStringLiteral("status"), p.status},
+                                         {QStringLiteral("total"), p.total},
+                                         {QStringLiteral("qr_code_text"), p.qrCodeText}});
         return {200, QJsonDocument(lista).toJson(QJsonDocument::Compact)};
     }
     if (metodo != "POST")
