@@ -534,9 +534,11 @@ void TFrmConsole::injectScript() {
         return generation == FPageGeneration && FConectado && FOwner;
     };
     ExecuteJSDir(FOwner->InjectScript().join(QLatin1Char('\n')));
-    ExecuteJSDir(QStringLiteral("if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; }")
+    ExecuteJSDir(QStringLiteral("if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; "
+                                "WAPI.reportAckMs = %3; }")
                      .arg(FTimings.QuietPageMs)
-                     .arg(FTimings.ProbeLimitMs));
+                     .arg(FTimings.ProbeLimitMs)
+                     .arg(FTimings.ReportAckMs));
     enter(TConsoleState::Injecting);
     QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
         if (!samePage())

@@ -65,6 +65,9 @@ public:
         // server round trip, which must answer within ProbeLimitMs; a page that does not is deaf.
         int QuietPageMs = 300000;
         int ProbeLimitMs = 20000;
+        // A report of unread messages the program has not taken this long after the page wrote it is reported
+        // again.
+        int ReportAckMs = 30000;
         // While a page that did not load waits for its next attempt, its address is asked this often whether
         // it answers again; once it does, the page is loaded at once.
         int AddressCheckMs = 3000;
