@@ -712,10 +712,13 @@ void TFrmConsole::reloadDue() {
     // A page that failed shows Chromium's error page (or nothing): its own address is loaded again.
     const bool failed = FState == TConsoleState::Failed;
     enter(TConsoleState::Reloading);
+    // The old page stays until the new one arrives, and so do its requests: a deaf page's are never answered
+    // and may hold every connection to the server, so that a plain reload waits behind them until its load
+    // bound. ReloaderWeb stops them first.
     if (FPage->url().isEmpty() || failed)
         FPage->load(QUrl(FConfig.WhatsAppWebAddress()));
     else
-        FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        ReloaderWeb();
 }
 
 // ---- Shutdown -------------------------------------------------------------------------------------------
