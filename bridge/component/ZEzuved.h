@@ -96,6 +96,8 @@ public:
     bool Authenticated() const { return FStatus == TStatusType::Inject_Initialized; }
     // What the console's page does (TPageState::None without a console); a change raises OnGetStatus.
     TPageState PageState() const { return FConsole ? FPageState : TPageState::None; }
+    // The service says whether it has no conversation open (any thread); false until it says so.
+    void setServiceIdle(bool idle) { FServiceIdle = idle; }
     int BatteryLevel() const { return FBatteryLevel; }
     QString MyNumber() const;
     QString IsDelivered() const;
@@ -174,6 +176,7 @@ protected:
     bool HasGetQrCodeHandler() const override { return listened(&ZEzuved::OnGetQrCode); }
     void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) override;
     void PageStateChanged(TPageState state) override;
+    bool ServiceIdle() const override;
 
     // A listener of OnLowBattery switches the console's battery queries on, the last one leaving them off.
     void connectNotify(const QMetaMethod& signal) override;
@@ -228,6 +231,7 @@ private:
     std::vector<std::unique_ptr<IConsole>> FDroppedConsoles;
     // Counts consoles, so a timer continuation never reaches a console made after it was started.
     quint64 FConsoleGeneration = 0;
+    std::atomic<bool> FServiceIdle{false};
     std::atomic<bool> FConsoleAlive{false};
     std::atomic<bool> FClosing{false};
     bool FInDestructor = false;

@@ -326,6 +326,7 @@ void TFrmConsole::onTitleChanged() {
 void TFrmConsole::onLoadStarted() {
     // Every start of the page counts its titles again: a reload of the QR code page is no login.
     ++FPageGeneration;
+    FPageUp.start();
     LPaginaId = 0;
     if (loggedIn() && FEventsAttached)
         enter(TConsoleState::Reloading);
@@ -569,8 +570,26 @@ void TFrmConsole::OnTimerMonitoring() {
             LogAdd(QString::fromUtf8(error.what()), QStringLiteral("ERROR TFrmConsole"));
         }
     }
+    reloadIfQuiet();
     if (FConectado)
         FTimerMonitoring.start();
+}
+
+// A page up for many hours holds every message it has seen: it is reloaded once the service has nothing
+// under way (no conversation open, no message waiting or in the page), never in the middle of a sale. The
+// login, the injection and the monitor follow as after any reload.
+void TFrmConsole::reloadIfQuiet() {
+    if (FState != TConsoleState::Ready || !FPage || !FPageUp.isValid() ||
+        FPageUp.elapsed() < FTimings.QuietReloadAfterMs || !FOwner || !FOwner->ServiceIdle())
+        return;
+    const QString line =
+        QStringLiteral("Página do WhatsApp Web no ar há %1 h, sem atendimento em curso: recarregando-a para "
+                       "liberar memória")
+            .arg(FPageUp.elapsed() / 3600000.0, 0, 'f', 1);
+    LogAdd(line, QStringLiteral("TFrmConsole"));
+    qInfo("%s", qUtf8Printable(line));
+    FPageUp.start(); // once: the reload starts the count again in any case
+    ReloaderWeb();
 }
 
 bool TFrmConsole::GetAutoBatteryLeveL() {

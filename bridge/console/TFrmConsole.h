@@ -12,6 +12,7 @@
 #include "bridge/script/TResponseDispatcher.h"
 #include "bridge/script/TScriptRequests.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -72,6 +73,9 @@ public:
         // it answers again; once it does, the page is loaded at once.
         int AddressCheckMs = 3000;
         int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
+        // The page keeps every message it has seen: once it has been up this long, it is reloaded (and the
+        // script injected again) at the first quiet moment, when the service has nothing under way.
+        int QuietReloadAfterMs = 12 * 60 * 60 * 1000;
     };
 
     // The login is read off the page's title changes, counted in LPaginaId since the page's last start: the
@@ -169,6 +173,7 @@ private:
     void OnTimerConnect();
     void injectScript();
     void OnTimerMonitoring();
+    void reloadIfQuiet();
     bool GetAutoBatteryLeveL();
     void OnTimerGetQrCode();
     void Int_FrmQRCodeClose();
@@ -245,6 +250,7 @@ private:
     TAddressWatch FAddressWatch;
     QTimer FLoadBound;
     TPageState FPageState = TPageState::None;
+    QElapsedTimer FPageUp; // since the page's last start
 
     // What the owner has heard of the browser's end (never twice, also when the close is forced).
     enum class TEndHeard : std::uint8_t { Nothing, Disconnected, Destroying };
