@@ -25,7 +25,9 @@
 // withdrawal, which must all be 0; the memory of the program and of its browser at the start and at the end
 // of selling, and the sales a minute in the first and the last quarter.
 //
-//   fault_drill_bench [--minutos 20] [--rodadas 2] [--clientes 20] [--falha-s 20]
+//   fault_drill_bench [--minutos 20] [--rodadas 2] [--clientes 20] [--falha-s 20] [--falhas a,b,...]
+//
+// --falhas runs only the faults named (e.g. pagina-surda), in the order above.
 //
 // Each fault runs `rodadas` times; the faults are spread evenly over the run. After the set time no new
 // customer comes, and the drill waits for the payments still on their way before counting.
@@ -57,6 +59,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTime>
@@ -94,7 +97,15 @@ struct Opcoes {
     int rodadas = 2;
     int clientes = 20;
     int falhaS = 20;
+    QStringList falhas; // empty: every fault
 };
+
+// Every fault, in the order they hit.
+const QStringList& TodasAsFalhas() {
+    static const QStringList todas{u"rede"_s,  u"pagina-caiu"_s, u"recarga"_s,   u"morte"_s,
+                                   u"banco"_s, u"provedor"_s,    u"navegador"_s, u"pagina-surda"_s};
+    return todas;
+}
 
 qint64 Agora() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -562,6 +573,9 @@ void Treino::aplicar(const QString& nome) {
         Pedir(FRede, FPsp, u"/_double/delay/0"_s, true);
     } else if (nome == u"pagina-surda"_s) {
         ensurdecer();
+        // The fault lasts until the program finds the page deaf: a reply already on its way when the page
+        // went deaf would otherwise pass for the page's return.
+        Aguardar([this] { return !FPrograma.Online(); }, 300000);
     } else if (nome == u"navegador"_s) {
         const qint64 paradaMs = std::max<qint64>(duracao, 25000); // longer than the browser's start bound
         FPrograma.Comando(u"navegador "_s + QString::number(paradaMs), 30000);
@@ -605,8 +619,12 @@ int Treino::Executar() {
         std::fprintf(stderr, "the program did not log in\n");
         return 1;
     }
-    std::printf("logged in; %d customers buy for %d min; each of 8 faults %d times, %d s each\n",
-                FOpcoes.clientes, FOpcoes.minutos, FOpcoes.rodadas, FOpcoes.falhaS);
+    QStringList tipos;
+    for (const QString& nome : TodasAsFalhas())
+        if (FOpcoes.falhas.isEmpty() || FOpcoes.falhas.contains(nome))
+            tipos << nome;
+    std::printf("logged in; %d customers buy for %d min; each of %d faults %d times, %d s each\n",
+                FOpcoes.clientes, FOpcoes.minutos, int(tipos.size()), FOpcoes.rodadas, FOpcoes.falhaS);
     std::fflush(stdout);
 
     QTimer amostras;
@@ -632,8 +650,6 @@ int Treino::Executar() {
     QMetaObject::invokeMethod(
         FClientela, [c = FClientela] { c->Comecar(); }, Qt::QueuedConnection);
 
-    const QStringList tipos{u"rede"_s,  u"pagina-caiu"_s, u"recarga"_s,   u"morte"_s,
-                            u"banco"_s, u"provedor"_s,    u"navegador"_s, u"pagina-surda"_s};
     const qint64 total = qint64(FOpcoes.minutos) * 60000;
     const int quantas = static_cast<int>(tipos.size()) * FOpcoes.rodadas;
     const qint64 passo = total / (quantas + 1);
@@ -795,7 +811,9 @@ bool LerOpcoes(Opcoes& opcoes) {
     const QCommandLineOption rodadas(u"rodadas"_s, u"times each fault hits"_s, u"n"_s, u"2"_s);
     const QCommandLineOption clientes(u"clientes"_s, u"customers buying at once"_s, u"n"_s, u"20"_s);
     const QCommandLineOption falha(u"falha-s"_s, u"how long a fault lasts (s)"_s, u"s"_s, u"20"_s);
-    parser.addOptions({minutos, rodadas, clientes, falha});
+    const QCommandLineOption falhas(
+        u"falhas"_s, u"only these faults, comma separated: "_s + TodasAsFalhas().join(u','), u"a,b"_s);
+    parser.addOptions({minutos, rodadas, clientes, falha, falhas});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return false;
@@ -809,6 +827,13 @@ bool LerOpcoes(Opcoes& opcoes) {
     opcoes.rodadas = parser.value(rodadas).toInt();
     opcoes.clientes = parser.value(clientes).toInt();
     opcoes.falhaS = parser.value(falha).toInt();
+    if (parser.isSet(falhas))
+        opcoes.falhas = parser.value(falhas).split(u',', Qt::SkipEmptyParts);
+    for (const QString& nome : opcoes.falhas)
+        if (!TodasAsFalhas().contains(nome)) {
+            std::fprintf(stderr, "unknown fault: %s\n", qPrintable(nome));
+            return false;
+        }
     return opcoes.minutos > 0 && opcoes.rodadas > 0 && opcoes.clientes > 0 && opcoes.falhaS > 0;
 }
 

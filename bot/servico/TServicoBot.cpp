@@ -182,6 +182,11 @@ void TServicoBot::AtualizarPainel() {
 void TServicoBot::AtualizarConversas() {
     if (!FManager)
         return;
+    const bool ocioso = FManager->Conversas().empty();
+    if (FOciosoEnviado != ocioso) {
+        FOciosoEnviado = ocioso;
+        emit Ocioso(ocioso);
+    }
     QList<TResumoConversa> conversas =
         TResumoConversa::De(*FManager, QDateTime::currentDateTimeUtc(), [this](int pedido) {
             return !FCobranca || FCobranca->CobrancaConfirmada(pedido);

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class IBridgeOperations;
 class TAtendimento;
@@ -73,6 +74,8 @@ signals:
     void Alerta(const QString& texto);
     void QrCodeCobranca(const QImage& imagem);
     void Conversas(const QList<TResumoConversa>& conversas);
+    // Whether no conversation is open, each time that changes (and once when the service starts).
+    void Ocioso(bool ocioso);
     void Cobrancas(const QList<TResumoCobranca>& cobrancas);
     void FolderCarregado(bool ok, const QString& mensagem);
     // A batch has been handled and answered: its replies were handed to the bridge, and no conversation
@@ -98,6 +101,7 @@ private:
     QList<TResumoConversa> FConversasEnviadas;
     QList<TResumoCobranca> FCobrancasEnviadas;
     bool FCobrancasJaEnviadas = false;
+    std::optional<bool> FOciosoEnviado;
     bool FLoteSemResposta = false; // handled, while a conversation still waits for the provider
     QString FErroPainel;
 };

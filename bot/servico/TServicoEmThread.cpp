@@ -19,6 +19,10 @@ TServicoEmThread::TServicoEmThread(ZEzuved& bridge, TConfigServico config, QObje
     const auto login = [this, &bridge] { setWhatsAppConectado(bridge.Auth(false)); };
     connect(&bridge, &ZEzuved::OnConnected, this, login);
     connect(&bridge, &ZEzuved::OnGetStatus, this, login);
+    // The console reloads the page at a quiet hour only: the component hears on the bot thread whether a
+    // conversation is open.
+    connect(FServico, &TServicoBot::Ocioso, FServico,
+            [&bridge](bool ocioso) { bridge.setServiceIdle(ocioso); });
 }
 
 TServicoEmThread::~TServicoEmThread() {

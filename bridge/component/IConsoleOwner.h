@@ -36,4 +36,7 @@ public:
     virtual void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) = 0;
     // The page's state changed (for the operator; the login itself comes as notifications).
     virtual void PageStateChanged(TPageState) {}
+    // Nothing is under way that a reload of the page would cut: the service has no conversation open, and no
+    // message waits to be sent or is in the page.
+    virtual bool ServiceIdle() const { return false; }
 };

@@ -400,6 +400,10 @@ void ZEzuved::GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQ
     emit OnGetQrCode(PSender, std::move(PQrCode));
 }
 
+bool ZEzuved::ServiceIdle() const {
+    return FServiceIdle && QueuedSends() == 0;
+}
+
 void ZEzuved::PageStateChanged(TPageState state) {
     if (FPhase == Phase::Destroying || state == FPageState)
         return;

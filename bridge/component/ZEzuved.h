@@ -111,6 +111,8 @@ public:
     bool Authenticated() const { return FStatus == TStatusType::Inject_Initialized; }
     // What the console's page does (TPageState::None without a console); a change raises OnGetStatus.
     TPageState PageState() const { return FConsole ? FPageState : TPageState::None; }
+    // The service says whether it has no conversation open (any thread); false until it says so.
+    void setServiceIdle(bool idle) { FServiceIdle = idle; }
     int BatteryLevel() const { return FBatteryLevel; }
     QString MyNumber() const;
     QString IsDelivered() const;
@@ -195,6 +197,7 @@ protected:
     bool HasGetQrCodeHandler() const override { return listened(&ZEzuved::OnGetQrCode); }
     void GetQrCode(QObject* PSender, std::shared_ptr<TResultQRCodeClass> PQrCode) override;
     void PageStateChanged(TPageState state) override;
+    bool ServiceIdle() const override;
 
     // A listener of OnLowBattery switches the console's battery queries on, the last one leaving them off.
     void connectNotify(const QMetaMethod& signal) override;
@@ -266,6 +269,7 @@ private:
     quint64 FConsoleGeneration = 0;
     // Read by the operations on any thread.
     std::atomic<Phase> FPhase{Phase::NoConsole};
+    std::atomic<bool> FServiceIdle{false};
 
     TFormQrCodeType FFormQrCodeType = TFormQrCodeType::Ft_Http;
     std::atomic<TStatusType> FStatus{TStatusType::Server_Disconnected};

@@ -326,6 +326,7 @@ void TFrmConsole::onTitleChanged() {
 void TFrmConsole::onLoadStarted() {
     // Every start of the page counts its titles again: a reload of the QR code page is no login.
     ++FPageGeneration;
+    FPageUp.start();
     LPaginaId = 0;
     if (loggedIn() && FEventsAttached)
         enter(TConsoleState::Reloading);
@@ -534,9 +535,11 @@ void TFrmConsole::injectScript() {
         return generation == FPageGeneration && FConectado && FOwner;
     };
     ExecuteJSDir(FOwner->InjectScript().join(QLatin1Char('\n')));
-    ExecuteJSDir(QStringLiteral("if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; }")
+    ExecuteJSDir(QStringLiteral("if (window.WAPI) { WAPI.quietPageMs = %1; WAPI.probeLimitMs = %2; "
+                                "WAPI.reportAckMs = %3; }")
                      .arg(FTimings.QuietPageMs)
-                     .arg(FTimings.ProbeLimitMs));
+                     .arg(FTimings.ProbeLimitMs)
+                     .arg(FTimings.ReportAckMs));
     enter(TConsoleState::Injecting);
     QTimer::singleShot(FTimings.InjectPauseMs, this, [this, samePage] {
         if (!samePage())
@@ -567,8 +570,26 @@ void TFrmConsole::OnTimerMonitoring() {
             LogAdd(QString::fromUtf8(error.what()), QStringLiteral("ERROR TFrmConsole"));
         }
     }
+    reloadIfQuiet();
     if (FConectado)
         FTimerMonitoring.start();
+}
+
+// A page up for many hours holds every message it has seen: it is reloaded once the service has nothing
+// under way (no conversation open, no message waiting or in the page), never in the middle of a sale. The
+// login, the injection and the monitor follow as after any reload.
+void TFrmConsole::reloadIfQuiet() {
+    if (FState != TConsoleState::Ready || !FPage || !FPageUp.isValid() ||
+        FPageUp.elapsed() < FTimings.QuietReloadAfterMs || !FOwner || !FOwner->ServiceIdle())
+        return;
+    const QString line =
+        QStringLiteral("Página do WhatsApp Web no ar há %1 h, sem atendimento em curso: recarregando-a para "
+                       "liberar memória")
+            .arg(FPageUp.elapsed() / 3600000.0, 0, 'f', 1);
+    LogAdd(line, QStringLiteral("TFrmConsole"));
+    qInfo("%s", qUtf8Printable(line));
+    FPageUp.start(); // once: the reload starts the count again in any case
+    ReloaderWeb();
 }
 
 bool TFrmConsole::GetAutoBatteryLeveL() {
@@ -710,10 +731,13 @@ void TFrmConsole::reloadDue() {
     // A page that failed shows Chromium's error page (or nothing): its own address is loaded again.
     const bool failed = FState == TConsoleState::Failed;
     enter(TConsoleState::Reloading);
+    // The old page stays until the new one arrives, and so do its requests: a deaf page's are never answered
+    // and may hold every connection to the server, so that a plain reload waits behind them until its load
+    // bound. ReloaderWeb stops them first.
     if (FPage->url().isEmpty() || failed)
         FPage->load(QUrl(FConfig.WhatsAppWebAddress()));
     else
-        FPage->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+        ReloaderWeb();
 }
 
 // ---- Shutdown -------------------------------------------------------------------------------------------

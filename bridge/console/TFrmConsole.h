@@ -12,6 +12,7 @@
 #include "bridge/script/TResponseDispatcher.h"
 #include "bridge/script/TScriptRequests.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -65,10 +66,16 @@ public:
         // server round trip, which must answer within ProbeLimitMs; a page that does not is deaf.
         int QuietPageMs = 300000;
         int ProbeLimitMs = 20000;
+        // A report of unread messages the program has not taken this long after the page wrote it is reported
+        // again.
+        int ReportAckMs = 30000;
         // While a page that did not load waits for its next attempt, its address is asked this often whether
         // it answers again; once it does, the page is loaded at once.
         int AddressCheckMs = 3000;
         int ShutdownBoundMs = 8000; // the orderly shutdown is forced down after this
+        // The page keeps every message it has seen: once it has been up this long, it is reloaded (and the
+        // script injected again) at the first quiet moment, when the service has nothing under way.
+        int QuietReloadAfterMs = 12 * 60 * 60 * 1000;
     };
 
     // The login is read off the page's title changes, counted in LPaginaId since the page's last start: the
@@ -166,6 +173,7 @@ private:
     void OnTimerConnect();
     void injectScript();
     void OnTimerMonitoring();
+    void reloadIfQuiet();
     bool GetAutoBatteryLeveL();
     void OnTimerGetQrCode();
     void Int_FrmQRCodeClose();
@@ -242,6 +250,7 @@ private:
     TAddressWatch FAddressWatch;
     QTimer FLoadBound;
     TPageState FPageState = TPageState::None;
+    QElapsedTimer FPageUp; // since the page's last start
 
     // What the owner has heard of the browser's end (never twice, also when the close is forced).
     enum class TEndHeard : std::uint8_t { Nothing, Disconnected, Destroying };

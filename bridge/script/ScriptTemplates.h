@@ -37,6 +37,9 @@ inline constexpr char16_t FrmConsole_JS_VAR_DeleteMessages[] =
 inline constexpr char16_t FrmConsole_JS_GetUnreadMessages[] =
     u"window.WAPI.getUnreadMessages(includeMe=\"True\", includeNotifications=\"True\", "
     u"use_unread_count=\"True\");";
+// The program took the report of unread messages with this number; a page without the script ignores it.
+inline constexpr char16_t FrmConsole_JS_VAR_ReportTaken[] =
+    u"window.WAPI && window.WAPI.reportTaken && window.WAPI.reportTaken(<#REPORT#>);";
 inline constexpr char16_t FrmConsole_JS_GetAllChats[] = u"window.WAPI.getAllChats();";
 inline constexpr char16_t FrmConsole_JS_GetAllContacts[] = u"window.WAPI.getAllContacts();";
 inline constexpr char16_t FrmConsole_JS_GetAllGroups[] = u"window.WAPI.getAllGroups();";

@@ -68,14 +68,23 @@ void allContacts(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) 
 }
 
 // The chat answers end the chat request in progress.
-void unreadMessages(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+void chatAnswer(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
     notify(dispatcher, answer);
     dispatcher.Effects().Requests().setGettingChats(false);
 }
 
+// A numbered report of unread messages handed on to the notification center is taken: the page hears it, so
+// that it stops reporting its messages. Without a center nobody took it, and the page reports it again.
+void unreadMessages(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
+    chatAnswer(dispatcher, answer);
+    const int report = recordAs<TChatList>(answer)->report;
+    if (report > 0 && dispatcher.NotificationCenter())
+        dispatcher.Effects().Requests().ReportTaken(report);
+}
+
 void allChats(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {
     dispatcher.Effects().SetChatList(recordAs<TChatList>(answer));
-    unreadMessages(dispatcher, answer);
+    chatAnswer(dispatcher, answer);
 }
 
 void groupContacts(TResponseDispatcher& dispatcher, const TConsoleAnswer& answer) {

@@ -165,6 +165,10 @@ void TScriptRequests::GetUnreadMessages() {
     run(QString::fromUtf16(FrmConsole_JS_GetUnreadMessages), TRunMode::Deferred);
 }
 
+void TScriptRequests::ReportTaken(int PReport) {
+    run(build(FrmConsole_JS_VAR_ReportTaken, {{"REPORT", QString::number(PReport)}}), TRunMode::Unchecked);
+}
+
 void TScriptRequests::GetAllChats() {
     if (FgettingChats)
         return;

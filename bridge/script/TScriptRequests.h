@@ -49,6 +49,9 @@ public:
     void DeleteMessages(const QString& vID);
     void ReadMessagesAndDelete(const QString& vID);
     void GetUnreadMessages();
+    // Tells the page that the report of unread messages with this number is taken; never throws, also on a
+    // page that is not connected (it runs there as it is, or not at all without a page).
+    void ReportTaken(int PReport);
     void GetAllChats();
     void GetAllContacts(bool PIgnorarLeitura1 = false);
     void GetAllGroups(bool PIgnorarLeitura1 = false);

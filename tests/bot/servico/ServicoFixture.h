@@ -99,6 +99,7 @@ protected:
         QObject::connect(&s, &TServicoBot::QrCodeCobranca, &contexto, [this](const QImage& i) { qr = i; });
         QObject::connect(&s, &TServicoBot::Conversas, &contexto,
                          [this](const QList<TResumoConversa>& c) { conversas = c; });
+        QObject::connect(&s, &TServicoBot::Ocioso, &contexto, [this](bool o) { ociosos.append(o); });
         QObject::connect(&s, &TServicoBot::Cobrancas, &contexto,
                          [this](const QList<TResumoCobranca>& c) { cobrancas = c; });
         QObject::connect(&s, &TServicoBot::FolderCarregado, &contexto, [this](bool ok, const QString& m) {
@@ -170,6 +171,7 @@ protected:
     QStringList alertas;
     QImage qr;
     QList<TResumoConversa> conversas;
+    QList<bool> ociosos; // what the service said of its conversations, in order
     QList<TResumoCobranca> cobrancas;
     QList<std::pair<bool, QString>> folder;
 };

@@ -205,6 +205,23 @@ TEST_F(Servico, WaitingLineIsShownAndTheNextCustomerIsAdmittedWhenASlotEnds) {
     EXPECT_EQ(conversas.first().telefone, c);
 }
 
+// What the console's quiet-hour reload waits for: the service says it is idle when it starts, busy while a
+// conversation is open, and idle again once the last one has closed.
+TEST_F(Servico, SaysWhetherAConversationIsOpenEachTimeThatChanges) {
+    config.tempoInatividadeMs = 1500;
+    Iniciar();
+    ASSERT_TRUE(waitFor([&] { return !ociosos.isEmpty(); }));
+    EXPECT_EQ(ociosos, (QList<bool>{true}));
+    Escrever(u"oi"_s);
+    Escrever(u"oi"_s, u"5511900000002"_s, u"Bia"_s);
+    ASSERT_TRUE(waitFor([&] { return ociosos.size() >= 2; }));
+    EXPECT_EQ(ociosos, (QList<bool>{true, false}));
+    ASSERT_TRUE(waitFor([&] { return bridge.Recebeu(ChatDe(kTelefone), kFimDoTempo); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return ociosos.size() >= 3; }, 15000));
+    EXPECT_EQ(ociosos, (QList<bool>{true, false, true}));
+    EXPECT_TRUE(waitFor([&] { return conversas.isEmpty(); })) << "idle with a conversation on the panel";
+}
+
 TEST_F(Servico, AChargeThatExpiresAtTheProviderShowsAsCancelled) {
     Iniciar();
     const int pedido = ComprarAteACobranca();

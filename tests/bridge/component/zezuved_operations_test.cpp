@@ -581,6 +581,24 @@ TEST_F(OperationsTest, SendsWhileThePageReloadsWaitAndGoOutInCallOrderOnceTheScr
     EXPECT_EQ(component->WaitingSends(), 0);
 }
 
+// The console reloads its page at a quiet moment only: the service has said it has no conversation open, and
+// no message waits to be sent or is in the page.
+TEST_F(OperationsTest, AQuietMomentIsNoConversationOpenAndNoSendUnderWay) {
+    const IConsoleOwner& owner = *component;
+    EXPECT_FALSE(owner.ServiceIdle()) << "quiet before the service said so";
+    component->setServiceIdle(true);
+    EXPECT_TRUE(owner.ServiceIdle());
+    notify(TTypeHeader::Th_Connecting); // the page reloads: the send waits for it
+    component->Send(u8(chat), u8("codigo"));
+    ASSERT_TRUE(waitFor([this] { return component->WaitingSends() == 1; }, 2000));
+    EXPECT_FALSE(owner.ServiceIdle()) << "a send waiting is something under way";
+    component->setServiceIdle(false);
+    notify(TTypeHeader::Th_Connected);
+    notify(TTypeHeader::Th_Initializing);
+    ASSERT_TRUE(waitFor([this] { return component->WaitingSends() == 0; }, 3000));
+    EXPECT_FALSE(owner.ServiceIdle()) << "a conversation is open";
+}
+
 class SendStateTest;
 
 namespace {

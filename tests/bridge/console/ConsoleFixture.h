@@ -50,6 +50,7 @@ public:
     void GetInviteGroup(const QString& invite) override { invites << invite; }
     bool HasGetQrCodeHandler() const override { return qrHandler; }
     void GetQrCode(QObject*, std::shared_ptr<TResultQRCodeClass> code) override { qrCodes.push_back(code); }
+    bool ServiceIdle() const override { return idle; }
 
     int count(TTypeHeader type) const;
     bool has(TTypeHeader type) const { return count(type) > 0; }
@@ -64,6 +65,7 @@ public:
     int seconds = 1;
     int zoom = 0;
     bool qrHandler = false;
+    bool idle = false; // the service has nothing under way
     int afterInject = 0;
     int contactLists = 0;
     int groupContacts = 0;

@@ -162,6 +162,25 @@ TEST_F(LifecycleTest, ADeafPageIsReloadedAndTheScriptInjectedAgain) {
     EXPECT_TRUE(waitFor([&] { return owner.has(T::Th_GetUnreadMessages); }, 30000));
 }
 
+// A page up for long holds every message it has seen: it is reloaded, and the script injected again, at the
+// first quiet moment (nothing under way in the service), never while a conversation is open.
+TEST_F(LifecycleTest, APageUpForLongIsReloadedAtAQuietMomentOnly) {
+    timings.QuietReloadAfterMs = 2000;
+    logInAndInitialize();
+    int loads = 0;
+    QObject::connect(console->Page(), &QWebEnginePage::loadStarted, console.get(), [&] { ++loads; });
+    owner.idle = false;
+    letRun(3 * timings.QuietReloadAfterMs);
+    EXPECT_EQ(loads, 0) << "reloaded while a conversation was open";
+    EXPECT_EQ(console->State(), TConsoleState::Ready);
+
+    owner.idle = true;
+    ASSERT_TRUE(waitFor([&] { return loads >= 1; }, 30000)) << "not reloaded at a quiet moment";
+    owner.idle = false; // a customer writes as the page comes back
+    expectRecovered(2);
+    EXPECT_TRUE(owner.errors.isEmpty()) << owner.errors.join(u'\n').toStdString();
+}
+
 TEST_F(LifecycleTest, APageThatKeepsCrashingIsReloadedLessAndLessOften) {
     logInAndInitialize();
     QList<qint64> reloads;

@@ -201,3 +201,36 @@ TEST(ResponseDispatcher, WithoutANotificationCenterOnlyTheConsolesOwnEffectsHapp
     EXPECT_EQ(effects.lines, (QStringList{q("hideQr"), q("hideQr"), q("hideQr")}));
     EXPECT_FALSE(effects.requests.gettingChats());
 }
+
+// A numbered report of unread messages is taken once it reached the notification center: the page hears its
+// number after the hand-over. Nothing else is acknowledged: a report nobody took, a list of every chat, a
+// report without a number.
+TEST(ResponseDispatcher, ATakenReportIsAcknowledgedToThePageAfterItsHandOver) {
+    const char* numbered = R"({"result":[{"id":"5511987654321@c.us","messages":[{"id":"m1"}]}],"report":7})";
+    struct Case {
+        const char* title;
+        const char* name;
+        const char* result;
+        bool center;
+        QStringList acks;
+    };
+    const QString ack = q("window.WAPI && window.WAPI.reportTaken && window.WAPI.reportTaken(7);");
+    const std::vector<Case> cases{
+        {"taken", "getUnreadMessages", numbered, true, {ack}},
+        {"nobody took it", "getUnreadMessages", numbered, false, {}},
+        {"every chat", "getAllChats", numbered, true, {}},
+        {"no number", "getUnreadMessages", kChats, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        RecordingEffects effects;
+        effects.callbackAssigned = c.center;
+        QStringList runs;
+        const QStringList lines = dispatch(env(c.name, c.result), effects);
+        for (const CapturingRunner::Call& call : effects.runner.calls)
+            runs << call.script;
+        EXPECT_EQ(runs, c.acks);
+        if (c.center)
+            EXPECT_TRUE(lines.last().startsWith(q("notify"))) << lines.join(u'\n').toStdString();
+    }
+}

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "window.WAPI.sendSeen(\"1@c.us\")", M::Deferred},
         RequestCase{"DeleteMessages", [](R& r) { r.DeleteMessages(u8("1@c.us")); },
                     "window.WAPI.deleteConversation(\"1@c.us\")", M::Deferred},
+        RequestCase{"ReportTaken", [](R& r) { r.ReportTaken(42); },
+                    "window.WAPI && window.WAPI.reportTaken && window.WAPI.reportTaken(42);", M::Unchecked},
         RequestCase{"GetUnreadMessages", [](R& r) { r.GetUnreadMessages(); },
                     "window.WAPI.getUnreadMessages(includeMe=\"True\", includeNotifications=\"True\", "
                     "use_unread_count=\"True\");",

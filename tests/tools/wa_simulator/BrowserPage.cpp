@@ -78,4 +78,5 @@ QList<QJsonObject> BrowserPage::envelopes(const QString& name) const {
 void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                            const QString&) {
     FConsole.append(message);
+    emit consoleLine(message);
 }

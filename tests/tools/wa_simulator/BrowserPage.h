@@ -36,6 +36,9 @@ public:
     // The console messages that are envelopes with this response name (compared ignoring case).
     QList<QJsonObject> envelopes(const QString& name) const;
 
+signals:
+    void consoleLine(const QString& message);
+
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                   const QString& source) override;

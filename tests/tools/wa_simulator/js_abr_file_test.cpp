@@ -31,7 +31,7 @@ TEST(JsAbrFile, PassesTheProgramsValidationWithItsVersionHeader) {
     EXPECT_TRUE(lines[1].startsWith(u8("//")));
     EXPECT_TRUE(manager.ValidaJs(lines));
     EXPECT_FALSE(runtime.ErrorInt());
-    EXPECT_EQ(manager.InjectJSDefine().Version_JS, u8("1.2.0"));
+    EXPECT_EQ(manager.InjectJSDefine().Version_JS, u8("1.3.0"));
     EXPECT_EQ(manager.InjectJSDefine().Version_ZEzuvedMin, u8("3.8.1.0"));
     EXPECT_EQ(manager.InjectJSDefine().Version_CEF4Min, u8("78.3.0"));
 }
@@ -47,6 +47,6 @@ TEST(JsAbrFile, LoadsAsTheLocalCopyOfTheProgram) {
     manager.setAutoUpdate(false);
     EXPECT_TRUE(manager.UpdateNow());
     EXPECT_TRUE(manager.Ready());
-    EXPECT_EQ(manager.JSVersion(), u8("1.2.0"));
+    EXPECT_EQ(manager.JSVersion(), u8("1.3.0"));
     EXPECT_TRUE(manager.JSScript() == scriptLines());
 }

@@ -112,6 +112,19 @@ private:
     BrowserPage& FPage;
 };
 
+// Runs the program's requests in the page without waiting for them: for the page's own console line handler.
+class QueuedPageRunner : public IScriptRunner {
+public:
+    explicit QueuedPageRunner(BrowserPage& page) : FPage(page) {}
+    void ExecuteJS(const QString& script, TRunMode, const QString&, int) override {
+        FPage.runJavaScript(script);
+    }
+    void ReleaseConnection() override {}
+
+private:
+    BrowserPage& FPage;
+};
+
 // The result text of the status, profile and number answers wraps its record in {"result": ... }.
 QString unwrapped(const QString& result) {
     return result.mid(10, result.size() - 11);
@@ -125,6 +138,21 @@ struct Session {
         page = std::make_unique<BrowserPage>(profile.get());
         runner = std::make_unique<PageRunner>(*page);
         requests = std::make_unique<TScriptRequests>(*runner);
+        queuedRunner = std::make_unique<QueuedPageRunner>(*page);
+        acknowledgements = std::make_unique<TScriptRequests>(*queuedRunner);
+        QObject::connect(page.get(), &BrowserPage::consoleLine, page.get(),
+                         [this](const QString& line) { takeReport(line); });
+    }
+
+    // As the program does once it has handed a report on: the page hears the report's number, unless the
+    // test stops taking reports.
+    void takeReport(const QString& line) {
+        const auto envelope = BuildFromText<TResponseConsoleMessage>(line);
+        if (envelope->TypeHeader != TTypeHeader::Th_GetUnreadMessages)
+            return;
+        const int report = BuildFromText<TChatList>(envelope->result)->report;
+        if (report > 0 && takesReports)
+            acknowledgements->ReportTaken(report);
     }
 
     static TWhatsAppSimulator::Options quickOptions() {
@@ -208,6 +236,9 @@ struct Session {
     std::unique_ptr<BrowserPage> page;
     std::unique_ptr<PageRunner> runner;
     std::unique_ptr<TScriptRequests> requests;
+    std::unique_ptr<QueuedPageRunner> queuedRunner;
+    std::unique_ptr<TScriptRequests> acknowledgements;
+    bool takesReports = true;
 };
 
 class JsAbr : public ::testing::Test {
@@ -1358,6 +1389,86 @@ TEST(JsAbrDrills, TheAccountIsAvailableWhileTypingAndUnavailableOnlyAfterTheRepl
 // has gone deaf (nothing arrives, the socket still says connected, round trips go unanswered) the check gets
 // no answer within its limit and the page is reported lost, as deaf. The bot's own sends, which a deaf page
 // still adds to its chats, are no sign of a live page.
+namespace {
+
+// The numbers of the reports written since `from` that hold the message, in their order.
+QList<int> reportsOf(Session& session, qsizetype from, const QString& messageId) {
+    QList<int> numbers;
+    for (const QString& report : session.reportsAfter(from))
+        if (report.contains(messageId))
+            numbers
+                << BuildFromText<TChatList>(BuildFromText<TResponseConsoleMessage>(report)->result)->report;
+    return numbers;
+}
+
+} // namespace
+
+// A message counts as reported only once the program has taken its report: a report it does not take is
+// reported again after the bound, under a number of its own; once it takes one of them (even an earlier one),
+// nothing more of it comes, and a report it takes at once is never repeated.
+TEST(JsAbrDrills, AReportIsReportedAgainUntilTheProgramTakesIt) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    constexpr int AckMs = 1500;
+    session->page->run(u8("window.WAPI.reportAckMs = %1; true").arg(AckMs));
+    session->takesReports = false;
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    const QString untaken = sim.customerMessage(kCustomer, u8("Maria"), u8("oi"));
+    ASSERT_TRUE(waitFor([&] { return reportsOf(*session, mark, untaken).size() >= 2; }, 20000))
+        << "a report the program did not take was not reported again";
+    const QList<int> numbers = reportsOf(*session, mark, untaken);
+    EXPECT_GT(numbers[0], 0) << "a report carries its number";
+    EXPECT_NE(numbers[0], numbers[1]) << "each report has a number of its own";
+
+    session->requests->ReportTaken(numbers[0]);
+    const qsizetype taken = session->page->console().size();
+    session->takesReports = true;
+    const QString takenAtOnce = sim.customerMessage(kMember, u8("Membro"), u8("oi"));
+    ASSERT_TRUE(waitFor([&] { return !reportsOf(*session, taken, takenAtOnce).isEmpty(); }, 10000));
+    letRun(3 * AckMs);
+    EXPECT_TRUE(reportsOf(*session, taken, untaken).isEmpty()) << "reported again after it was taken";
+    EXPECT_EQ(reportsOf(*session, taken, takenAtOnce).size(), 1);
+    session->requests->StopMonitor();
+}
+
+// The program took a customer's first message and marked the chat read just after the customer's next message
+// was reported: the page reloads before the program takes that report. The chat counts nothing unread any
+// more, yet the copy after the reload reports the message again, and only that one.
+TEST(JsAbrDrills, AReloadBetweenAReportAndItsTakingLosesNothing) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
+    auto session = loggedInWithScript();
+    ASSERT_NE(session, nullptr);
+    TWhatsAppSimulator& sim = *session->simulator;
+    const qsizetype mark = session->page->console().size();
+    session->requests->StartMonitor(1);
+    const QString first = sim.customerMessage(kCustomer, u8("Maria"), u8("quero um passaporte"));
+    ASSERT_TRUE(waitFor([&] { return !reportsOf(*session, mark, first).isEmpty(); }, 10000));
+    session->takesReports = false;
+    const QString next = sim.customerMessage(kCustomer, u8("Maria"), u8("2"));
+    ASSERT_TRUE(waitFor([&] { return !reportsOf(*session, mark, next).isEmpty(); }, 10000));
+    session->requests->ReadMessages(kCustomer);
+    ASSERT_TRUE(session->actionAfter(0, u8("seen")).has_value());
+    ASSERT_EQ(sim.unreadCount(kCustomer), 0);
+
+    ASSERT_TRUE(session->page->reloadPage());
+    ASSERT_TRUE(waitFor([&] { return session->socketState() == u8("CONNECTED"); }, 10000));
+    ASSERT_TRUE(chatLoaded(*session, kCustomer));
+    session->takesReports = true;
+    ASSERT_TRUE(session->inject());
+    const qsizetype reloaded = session->page->console().size();
+    session->requests->StartMonitor(1);
+    EXPECT_TRUE(waitFor([&] { return !reportsOf(*session, reloaded, next).isEmpty(); }, 10000))
+        << "the message reported before the reload and not taken is lost";
+    letRun(2500);
+    EXPECT_EQ(reportsOf(*session, reloaded, next).size(), 1);
+    EXPECT_TRUE(reportsOf(*session, reloaded, first).isEmpty())
+        << "a message taken before the reload came again";
+    session->requests->StopMonitor();
+}
+
 TEST(JsAbrDrills, AQuietPageIsCheckedAliveAndADeafOneIsReportedLost) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"));
     auto session = loggedInWithScript();
