@@ -63,6 +63,11 @@ TFrmConsole::TFrmConsole(TCEFConfig& config, QWidget* parent)
     connect(&FLoadBound, &QTimer::timeout, this, &TFrmConsole::onLoadBoundPassed);
     FReloadTimer.setSingleShot(true);
     connect(&FReloadTimer, &QTimer::timeout, this, &TFrmConsole::reloadDue);
+    FSettledTimer.setSingleShot(true);
+    connect(&FSettledTimer, &QTimer::timeout, this, [this] {
+        if (FState == TConsoleState::Ready)
+            FBackoff.Succeeded();
+    });
     connect(&FAddressWatch, &TAddressWatch::answeredAgain, this, &TFrmConsole::addressAnswersAgain);
     FBackoff.setPeriods(FTimings.RecoveryIntervalMs, FTimings.RecoveryMaxIntervalMs);
     // The console only opens and closes the dispatcher with its events.
@@ -75,6 +80,7 @@ TFrmConsole::~TFrmConsole() {
     FShutdownWatchdog.stop();
     FLoadBound.stop();
     FReloadTimer.stop();
+    FSettledTimer.stop();
     ResetEvents();
     FrmQRCode->setPodeFechar(true);
     FrmQRCode->TimerGetQrCode().stop();
@@ -383,6 +389,10 @@ void TFrmConsole::enter(TConsoleState next) {
     if (next == previous)
         return;
     FState = next;
+    if (next == TConsoleState::Ready)
+        FSettledTimer.start(FTimings.RecoveryIntervalMs);
+    else
+        FSettledTimer.stop();
     // These states count the page's titles from the start again (the login sets the count to LoginSeen).
     if (next == TConsoleState::Off || next == TConsoleState::Starting || next == TConsoleState::Reloading ||
         next == TConsoleState::Failed || next == TConsoleState::Closing)

@@ -247,6 +247,9 @@ private:
     TRetryBackoff FBackoff;
     bool FDeafNoticed = false; // the operator heard of a deaf page in this streak of recoveries
     QTimer FReloadTimer;       // a reload is due when it fires
+    // A page ready for the first recovery period has recovered: its next failure is retried at once, not
+    // after the back-off of the trouble before it (a crash minutes after a network outage).
+    QTimer FSettledTimer;
     TAddressWatch FAddressWatch;
     QTimer FLoadBound;
     TPageState FPageState = TPageState::None;

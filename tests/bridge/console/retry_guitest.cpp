@@ -4,8 +4,11 @@
 #include "ConsoleFixture.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <csignal>
 
 namespace {
 
@@ -76,6 +79,27 @@ TEST_F(RetryTest, APageWaitingForItsNextAttemptLoadsAsSoonAsItsAddressAnswersAga
     ASSERT_TRUE(waitFor([&] { return console->PageState() == TPageState::QrCode; }, 60000))
         << "the page waited for its back-off";
     EXPECT_EQ(loads, before + 1);
+}
+
+// A page that came back and stayed ready has recovered: when it crashes minutes after an outage, it is
+// reloaded at once, not after the back-off the outage had built up.
+TEST_F(RetryTest, APageThatRecoveredIsReloadedAtOnceWhenItCrashesLater) {
+    const quint16 port = sim->port();
+    sim->stop();
+    timings.RecoveryIntervalMs = 3000;
+    openConsole();
+    countLoads();
+    ASSERT_TRUE(waitFor([&] { return loads >= 4; }, 30000)) << "attempts in a row: the back-off grew";
+    ASSERT_TRUE(sim->start(port));
+    logInAndInitialize();
+    letRun(timings.RecoveryIntervalMs + 1000); // ready for longer than the first period
+    const QPointer<QWebEnginePage> page = console->Page();
+    ASSERT_TRUE(page && page->renderProcessPid() > 0);
+    const int before = loads;
+    ::kill(static_cast<pid_t>(page->renderProcessPid()), SIGKILL);
+    // The back-off left from the outage (24 s after the load that found the server back) would hold the
+    // reload for well over ten seconds.
+    EXPECT_TRUE(waitFor([&] { return loads > before; }, 6000)) << "the reload waited for the old back-off";
 }
 
 TEST_F(RetryTest, ALoadThatNeverEndsIsStoppedAndTriedAgain) {
