@@ -185,6 +185,25 @@ TEST_F(ConsoleFixture, SetZoomStepsDownAndOnlyResetsForPositiveLevels) {
     EXPECT_NEAR(console->Page()->zoomFactor(), 1.0, 1e-6);
 }
 
+// The console hands a report of unread messages to its owner and then tells the page it was taken: the page
+// keeps no report waiting, and the message is not reported again.
+TEST_F(ConsoleFixture, AReportTheOwnerTookIsAcknowledgedToThePage) {
+    timings.ReportAckMs = 1000;
+    logInAndInitialize();
+    const QString id = sim->customerMessage(q("5511987654321"), q("Maria"), q("oi"));
+    ASSERT_TRUE(waitFor([&] { return owner.has(TTypeHeader::Th_GetUnreadMessages); }));
+    EXPECT_TRUE(waitFor([&] { return run(q("WAPI.__state.reports.open.size")).toInt() == 0; }, 10000))
+        << "the page still waits for the program to take its report";
+    letRun(3 * timings.ReportAckMs);
+    int mentions = 0;
+    for (const auto& record : owner.records(TTypeHeader::Th_GetUnreadMessages))
+        if (const auto chats = std::dynamic_pointer_cast<TChatList>(record))
+            for (const auto& chat : chats->result)
+                for (const auto& message : chat->messages)
+                    mentions += message->id == id ? 1 : 0;
+    EXPECT_EQ(mentions, 1);
+}
+
 TEST_F(ConsoleFixture, HostileConsoleTextsAreDroppedWithoutHoldingTheWindowUp) {
     const QString logFolder = folder.path() + q("/log/");
     QDir().mkpath(logFolder);
