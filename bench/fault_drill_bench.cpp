@@ -741,8 +741,9 @@ void Treino::contar() {
     int vendas = 0, codigos = 0, vendasDuplicadas = 0, codigosDuplicados = 0, perdidos = 0, semCodigo = 0;
     for (const QString& orderId : pagos) {
         QSqlQuery q(db);
-        q.prepare(
-            u"SELECT MAX(cod), MAX(cliente), MAX(id_conversa) FROM prod_ecomerce_temp WHERE order_id = ?"_s);
+        q.prepare(u"SELECT MAX(cod), MAX(cliente), MAX(id_conversa), MAX(pagamento_enviado) FROM "
+                  u"prod_ecomerce_temp "
+                  u"WHERE order_id = ?"_s);
         q.addBindValue(orderId);
         if (!q.exec() || !q.next()) {
             ++perdidos;
@@ -753,6 +754,7 @@ void Treino::contar() {
         const int pedido = q.value(0).toInt();
         const int cliente = q.value(1).toInt();
         const QString chat = q.value(2).toString();
+        const QString marcado = q.value(3).toString(); // "S" once WhatsApp confirmed the code
         QSqlQuery v(db);
         v.prepare(u"SELECT COUNT(*) FROM pedido WHERE cliente = ?"_s);
         v.addBindValue(cliente);
@@ -772,8 +774,11 @@ void Treino::contar() {
         semCodigo += nCodigos == 0;
         if (nVendas == 0 || nCodigos == 0) {
             ++perdidos;
-            std::printf("lost: order %s (pedido %d, chat %s): %d sales, %d codes\n", qPrintable(orderId),
-                        pedido, qPrintable(chat), nVendas, static_cast<int>(nCodigos));
+            // Marked as sent with no code seen: the customers' reader missed it, or the mark is wrong.
+            std::printf("lost: order %s (pedido %d, chat %s): %d sales, %d codes, code marked sent '%s', %d "
+                        "texts seen in the chat\n",
+                        qPrintable(orderId), pedido, qPrintable(chat), nVendas, static_cast<int>(nCodigos),
+                        qPrintable(marcado), static_cast<int>(textos.size()));
         }
     }
     std::printf("\npaid orders %lld, sales recorded %d, entrance codes confirmed %d, duplicate sales %d, "
