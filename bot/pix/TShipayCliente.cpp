@@ -19,6 +19,9 @@ struct TShipayCliente::Chamada {
     Validador validar;
     Retorno retorno;
     int limiteMs = 0; // the request's time-out; 0: the usual one
+    // On a connection of its own: a creation is awaited for minutes when the provider hangs, and on the
+    // shared connections it would hold every call after it (the next customers' charges, the polling).
+    bool conexaoPropria = false;
     bool repetida = false;
 };
 
@@ -92,6 +95,7 @@ void TShipayCliente::CriarPedido(const QJsonObject& pedido, Retorno retorno) {
     };
     chamada->retorno = std::move(retorno);
     chamada->limiteMs = std::max(FConfig.tempoLimiteCriacaoMs, FConfig.tempoLimiteMs);
+    chamada->conexaoPropria = true;
     executar(std::move(chamada));
 }
 
@@ -140,7 +144,7 @@ void TShipayCliente::executar(std::shared_ptr<Chamada> chamada) {
 
 void TShipayCliente::enviarChamada(std::shared_ptr<Chamada> chamada) {
     http(chamada->metodo, chamada->caminho, FAccessToken.toUtf8(), chamada->corpo,
-         chamada->limiteMs > 0 ? chamada->limiteMs : FConfig.tempoLimiteMs,
+         chamada->limiteMs > 0 ? chamada->limiteMs : FConfig.tempoLimiteMs, chamada->conexaoPropria,
          [this, chamada](const TRespostaShipay& recebida) {
              // A refused token (expired or revoked early) gets one renewal and one more try.
              if ((recebida.codigo == 401 || recebida.codigo == 403) && !chamada->repetida) {
@@ -178,7 +182,7 @@ void TShipayCliente::autenticar() {
                                   {QStringLiteral("secret_key"), FConta.pix_secret_key},
                                   {QStringLiteral("client_id"), FConta.pix_client_id}};
     http("POST", QStringLiteral("/pdvauth"), {}, QJsonDocument(credenciais).toJson(QJsonDocument::Compact),
-         FConfig.tempoLimiteMs, [this](const TRespostaShipay& r) {
+         FConfig.tempoLimiteMs, false, [this](const TRespostaShipay& r) {
              if (!r.erro.isEmpty())
                  concluirToken(r.erro);
              else if (r.codigo != 200 && r.codigo != 201)
@@ -191,7 +195,7 @@ void TShipayCliente::autenticar() {
 }
 
 void TShipayCliente::renovar() {
-    http("POST", QStringLiteral("/refresh-token"), FRefreshToken.toUtf8(), {}, FConfig.tempoLimiteMs,
+    http("POST", QStringLiteral("/refresh-token"), FRefreshToken.toUtf8(), {}, FConfig.tempoLimiteMs, false,
          [this](const TRespostaShipay& r) {
              if (r.erro.isEmpty() && r.codigo == 200 && guardarTokens(r)) {
                  concluirToken({});
@@ -243,7 +247,7 @@ QString TShipayCliente::enderecoRecusado(const QUrl& endereco) const {
 }
 
 void TShipayCliente::http(const QByteArray& metodo, const QString& caminho, const QByteArray& token,
-                          const QByteArray& corpo, int limiteMs, RetornoHttp retorno) {
+                          const QByteArray& corpo, int limiteMs, bool conexaoPropria, RetornoHttp retorno) {
     QUrl endereco = EnderecoBase();
     endereco.setPath(endereco.path().chopped(endereco.path().endsWith(u'/') ? 1 : 0) + caminho,
                      QUrl::TolerantMode);
@@ -269,7 +273,10 @@ void TShipayCliente::http(const QByteArray& metodo, const QString& caminho, cons
     for (const QByteArray& nome : pedido.rawHeaderList())
         cabecalhos.append({nome, pedido.rawHeader(nome)});
 
-    QNetworkReply* resposta = FRede->sendCustomRequest(pedido, metodo, corpo);
+    QNetworkAccessManager* rede = conexaoPropria ? new QNetworkAccessManager(this) : FRede;
+    QNetworkReply* resposta = rede->sendCustomRequest(pedido, metodo, corpo);
+    if (rede != FRede)
+        connect(resposta, &QObject::destroyed, rede, &QObject::deleteLater); // gone with its one reply
     auto* limite = new QTimer(resposta);
     limite->setSingleShot(true);
     connect(limite, &QTimer::timeout, resposta, [resposta] {

@@ -62,8 +62,9 @@ private:
     bool guardarTokens(const TRespostaShipay& resposta);
 
     using RetornoHttp = std::function<void(const TRespostaShipay&)>;
+    // conexaoPropria: on a connection of its own, never queued behind the shared connections' calls.
     void http(const QByteArray& metodo, const QString& caminho, const QByteArray& token,
-              const QByteArray& corpo, int limiteMs, RetornoHttp retorno);
+              const QByteArray& corpo, int limiteMs, bool conexaoPropria, RetornoHttp retorno);
     QString enderecoRecusado(const QUrl& endereco) const;
 
     TPixConfig FConfig;

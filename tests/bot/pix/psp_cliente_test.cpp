@@ -63,6 +63,22 @@ TEST_F(ClienteShipay, CreatesGetsAndCancelsWithOneAuthentication) {
     EXPECT_EQ(psp.pedido(id)->corpo, PedidoExemplo());
 }
 
+// A provider that holds creations (it hangs for a while, and what it took meanwhile answers minutes later):
+// the charges asked for after it and the status queries are not queued behind the held ones.
+TEST_F(ClienteShipay, CreationsTheProviderHoldsDoNotHoldTheCallsAfterThem) {
+    ASSERT_TRUE(Criar().ok); // authenticated
+    psp.atrasar(5000);
+    QList<int> ordem; // which calls answered, in order: 0 the held ones, 1 the later creation, 2 the query
+    for (int i = 0; i < 8; ++i) // more than the connections one access manager opens to a host
+        cliente->CriarPedido(PedidoExemplo(), [&ordem](const TRespostaShipay&) { ordem << 0; });
+    letRun(300); // the held creations reached the provider
+    psp.atrasar(0);
+    cliente->CriarPedido(PedidoExemplo(), [&ordem](const TRespostaShipay& r) { ordem << (r.ok ? 1 : -1); });
+    ASSERT_TRUE(waitFor([&] { return ordem.contains(1); }, 20000));
+    EXPECT_EQ(ordem.indexOf(1), 0) << "the later creation waited behind the held ones";
+    ASSERT_TRUE(waitFor([&] { return ordem.count(0) == 8; }, 20000)) << "the held ones are answered too";
+}
+
 TEST_F(ClienteShipay, RenewsAnExpiringTokenWithTheRefreshToken) {
     // The token outlives the first call even on a loaded machine, and is dead by the second.
     psp.definirVidaTokens(3000, 60000);
