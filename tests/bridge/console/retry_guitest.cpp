@@ -3,7 +3,6 @@
 // the server is back, the page loads, the login goes on and nobody clicks anything.
 #include "ConsoleFixture.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -46,21 +45,16 @@ TEST_F(RetryTest, APageThatCannotReachItsServerIsLoadedAgainUntilTheServerIsBack
 }
 
 // Each failed load waits longer than the one before: a page that cannot reach its server is no retry storm.
+// Counted, not timed: in the first 8 s a growing back-off makes about six loads (at once, then 0.5, 1, 2 and
+// 4 s apart) where a storm at the first period would make sixteen; a loaded machine only makes fewer.
 TEST_F(RetryTest, ALoadThatKeepsFailingIsTriedLessAndLessOften) {
     sim->stop();
     timings.RecoveryIntervalMs = 500;
     openConsole();
-    QList<qint64> loads;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(console->Page(), &QWebEnginePage::loadStarted, console.get(),
-                     [&] { loads << clock.elapsed(); });
-    ASSERT_TRUE(waitFor([&] { return loads.size() >= 5; }, 30000)) << loads.size() << " loads";
-    // timers may fire a little early (coarse timers: 5 %); at a steady pace the gap would stay one period. A
-    // lower bound only: a loaded machine makes the gaps longer, never shorter.
-    EXPECT_GE(loads[4] - loads[3], 2 * 0.9 * timings.RecoveryIntervalMs)
-        << loads[1] - loads[0] << " " << loads[2] - loads[1] << " " << loads[3] - loads[2] << " "
-        << loads[4] - loads[3];
+    countLoads();
+    letRun(8000);
+    EXPECT_GE(loads, 2) << "tried again";
+    EXPECT_LE(loads, 9) << "the back-off did not grow";
 }
 
 // While the page waits long for its next attempt, its address is asked now and then whether it answers:
@@ -89,7 +83,7 @@ TEST_F(RetryTest, APageThatRecoveredIsReloadedAtOnceWhenItCrashesLater) {
     timings.RecoveryIntervalMs = 3000;
     openConsole();
     countLoads();
-    ASSERT_TRUE(waitFor([&] { return loads >= 4; }, 30000)) << "attempts in a row: the back-off grew";
+    ASSERT_TRUE(waitFor([&] { return loads >= 5; }, 60000)) << "attempts in a row: the back-off grew";
     ASSERT_TRUE(sim->start(port));
     logInAndInitialize();
     letRun(timings.RecoveryIntervalMs + 1000); // ready for longer than the first period
@@ -97,9 +91,9 @@ TEST_F(RetryTest, APageThatRecoveredIsReloadedAtOnceWhenItCrashesLater) {
     ASSERT_TRUE(page && page->renderProcessPid() > 0);
     const int before = loads;
     ::kill(static_cast<pid_t>(page->renderProcessPid()), SIGKILL);
-    // The back-off left from the outage (24 s after the load that found the server back) would hold the
-    // reload for well over ten seconds.
-    EXPECT_TRUE(waitFor([&] { return loads > before; }, 6000)) << "the reload waited for the old back-off";
+    // The back-off left from the outage (24 s after the last failed attempt) would hold the reload for about
+    // twenty seconds; a reload at once takes a few milliseconds, so the bound is far above a loaded machine.
+    EXPECT_TRUE(waitFor([&] { return loads > before; }, 10000)) << "the reload waited for the old back-off";
 }
 
 TEST_F(RetryTest, ALoadThatNeverEndsIsStoppedAndTriedAgain) {
