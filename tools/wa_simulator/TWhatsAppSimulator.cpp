@@ -41,6 +41,22 @@ qint64 nowSeconds() {
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// A message someone else wrote in a chat, as the client stamps it: a fresh key, and an id that names the
+// author too where the chat has several (groups, broadcast lists, status).
+TSimMessage incoming(const QString& chatId, const QString& author, bool authorInId, const QString& type,
+                     const QString& text = QString()) {
+    TSimMessage message;
+    message.key = QStringLiteral("3EB0") + randomHex(8);
+    message.id = QStringLiteral("false_") + chatId + QLatin1Char('_') + message.key +
+                 (authorInId ? QLatin1Char('_') + author : QString());
+    message.chatId = chatId;
+    message.author = author;
+    message.type = type;
+    message.text = text.left(maxText);
+    message.t = nowSeconds();
+    return message;
+}
+
 // A person's id from what a tester types: digits (blanks, +, -, parentheses allowed) or digits@c.us.
 QString personId(const QString& input) {
     QString text = input.trimmed();
@@ -180,13 +196,7 @@ QString TWhatsAppSimulator::notice(const QString& chatId) {
     TSimChat* chat = FChats.find(anyChatId(chatId));
     if (!chat)
         return {};
-    Message message;
-    message.key = QStringLiteral("3EB0") + randomHex(8);
-    message.id = QStringLiteral("false_") + chat->id + QLatin1Char('_') + message.key;
-    message.chatId = chat->id;
-    message.author = chat->id;
-    message.type = QStringLiteral("e2e_notification");
-    message.t = nowSeconds();
+    const Message message = incoming(chat->id, chat->id, false, QStringLiteral("e2e_notification"));
     FChats.add(message);
     FEvents->push({{QStringLiteral("tipo"), str("mensagem")},
                    {QStringLiteral("mensagem"), TSimChats::messageJson(message, true)},
@@ -201,15 +211,7 @@ QString TWhatsAppSimulator::broadcastPost(const QString& chatId, const QString& 
     if (!post.match(chatId).hasMatch() || person.isEmpty())
         return {};
     TSimChat& chat = FChats.ensure(chatId, QString(), false);
-    Message message;
-    message.key = QStringLiteral("3EB0") + randomHex(8);
-    message.id =
-        QStringLiteral("false_") + chatId + QLatin1Char('_') + message.key + QLatin1Char('_') + person;
-    message.chatId = chatId;
-    message.author = person;
-    message.type = QStringLiteral("chat");
-    message.text = text.left(maxText);
-    message.t = nowSeconds();
+    const Message message = incoming(chatId, person, true, QStringLiteral("chat"), text);
     ++chat.unread;
     FChats.add(message);
     FEvents->push({{QStringLiteral("tipo"), str("mensagem")},
@@ -299,16 +301,8 @@ QString TWhatsAppSimulator::customerMessage(const QString& phoneOrChatId, const 
     }
     FChats.setContactName(author, name);
 
-    Message message;
-    message.key = QStringLiteral("3EB0") + randomHex(8);
-    message.id = QStringLiteral("false_") + chatId + QLatin1Char('_') + message.key +
-                 (isGroup ? QLatin1Char('_') + author : QString());
-    message.chatId = chatId;
-    message.author = author;
+    Message message = incoming(chatId, author, isGroup, QStringLiteral("chat"), text);
     message.authorName = name;
-    message.type = QStringLiteral("chat");
-    message.text = text.left(maxText);
-    message.t = nowSeconds();
     ++chat.unread;
     FChats.add(message);
 
