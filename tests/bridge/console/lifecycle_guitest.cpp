@@ -162,6 +162,25 @@ TEST_F(LifecycleTest, ADeafPageIsReloadedAndTheScriptInjectedAgain) {
     EXPECT_TRUE(waitFor([&] { return owner.has(T::Th_GetUnreadMessages); }, 30000));
 }
 
+// A deaf page's requests are never answered; in a busy hour they hold every connection the browser opens to
+// the server (six), and the page's own poll waits behind them. The reload must not wait behind them until its
+// load bound.
+TEST_F(LifecycleTest, ADeafPageWhoseRequestsHoldEveryConnectionComesBackBeforeTheLoadBound) {
+    // found quiet only after the poll under way has had its answer (25 s), so that only the page's unanswered
+    // requests hold the connections
+    timings.QuietPageMs = 30000;
+    timings.ProbeLimitMs = 1500;
+    timings.LoadBoundMs = 10 * 60 * 1000;
+    logInAndInitialize();
+    sim->deafenPages();
+    // the replies of a busy hour, sent into the deaf page (the first load is deaf until it loads again)
+    run(q("for (var i = 0; i < 12; ++i) fetch('/api/pagina/acao', {method: 'POST', headers: {'Content-Type': "
+          "'application/json'}, body: JSON.stringify({tipo: 'enviarTexto', pagina: 1})}); 0"));
+    ASSERT_TRUE(waitFor([&] { return owner.status == TStatusType::Server_Connecting; }, 90000))
+        << "the deaf page was not noticed";
+    expectRecovered(2);
+}
+
 // A page up for long holds every message it has seen: it is reloaded, and the script injected again, at the
 // first quiet moment (nothing under way in the service), never while a conversation is open.
 TEST_F(LifecycleTest, APageUpForLongIsReloadedAtAQuietMomentOnly) {
