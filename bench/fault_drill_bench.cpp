@@ -126,8 +126,7 @@ public:
 
     void Comecar() {
         FRede = new QNetworkAccessManager(this);
-        for (int i = 0; i < FClientes; ++i)
-            novoCliente();
+        ocuparLugares();
         auto* leitura = new QTimer(this);
         leitura->setInterval(200);
         connect(leitura, &QTimer::timeout, this, &Clientela::lerAcoes);
@@ -182,12 +181,18 @@ private:
         return roteiro;
     }
 
+    // Customers come until as many buy at once as the drill says; a pair takes two places. (Making a pair
+    // in one customer's place let the crowd grow by one with each pair, to hundreds waiting for the bot's
+    // twenty conversations.)
+    void ocuparLugares() {
+        while (!FEncerrando && FAtivos.size() < FClientes)
+            novoCliente();
+    }
+
     void novoCliente() {
-        if (FEncerrando)
-            return;
         Cliente c;
         c.semente = ++FSementes;
-        if (c.semente % 4 == 0 && FPares < kPares) {
+        if (c.semente % 4 == 0 && FPares < kPares && FAtivos.size() + 2 <= FClientes) {
             novoPar();
             return;
         }
@@ -303,7 +308,7 @@ private:
             if (c.conduta != Conduta::Abandona)
                 FCompras.push_back(Agora());
             FAtivos.erase(it);
-            novoCliente();
+            ocuparLugares();
             return;
         }
         const bool menuConhecido = c.conhecido && c.passo == 3 &&
@@ -373,7 +378,7 @@ private:
         for (const QString& chat : parados) {
             FAtivos.remove(chat);
             ++FDesistencias;
-            novoCliente();
+            ocuparLugares();
         }
         // A charge that came while the provider was away is paid now.
         pagarPendentes();
